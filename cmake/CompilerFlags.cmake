@@ -1,0 +1,32 @@
+# Flags every target of the project gets, through the interface target
+# quillomere_flags.
+add_library(quillomere_flags INTERFACE)
+
+target_compile_options(quillomere_flags INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion>
+  $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8 /fp:strict>
+  # Reproducible IEEE double arithmetic: no fused multiply-add, no fast-math.
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-ffp-contract=off -fno-fast-math>)
+
+if(QUILLOMERE_WARNINGS_AS_ERRORS)
+  target_compile_options(quillomere_flags INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>
+    $<$<CXX_COMPILER_ID:MSVC>:/WX>)
+endif()
+
+# On 32-bit x86 the x87 unit keeps 80-bit intermediates, which changes the
+# last digits of the series; SSE2 keeps every step a true double.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(quillomere_flags INTERFACE -msse2 -mfpmath=sse)
+endif()
+
+if(MINGW)
+  # One executable with no DLL beyond Windows' own.
+  target_link_options(quillomere_flags INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)
+  target_compile_options(quillomere_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillomere_flags INTERFACE -fsanitize=address,undefined)
+endif()

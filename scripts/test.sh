@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the native build (with sanitizers) and the
+# 32-bit Windows build, whose tests run under Wine.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset native
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+cmake --preset mingw
+cmake --build --preset mingw -j"$jobs"
+ctest --preset mingw

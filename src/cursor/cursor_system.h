@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+// The cursor calls the core makes, kept behind an interface so that the core
+// builds and is tested without <windows.h>. The tray program fills it with
+// user32; tests fill it with a recording fake.
+
+namespace quillomere {
+
+// An opaque cursor handle; null means "no cursor".
+using CursorHandle = void*;
+
+class CursorSystem {
+ public:
+  virtual ~CursorSystem() = default;
+
+  // Loads one of the program's cursor files by its bare name ("moon18.cur").
+  // Where the file is looked up is the implementation's business. Returns null
+  // when the file cannot be loaded.
+  virtual CursorHandle LoadCursorFile(std::string_view bareName) = 0;
+
+  // Makes the handle the system's normal arrow. On success the system owns
+  // the handle; on failure it stays the caller's.
+  virtual bool SetSystemArrow(CursorHandle cursor) = 0;
+
+  // Frees a handle the system did not take.
+  virtual void DestroyCursor(CursorHandle cursor) = 0;
+
+  // Puts the user's own cursor scheme back, the fallback when no default
+  // arrow file can be loaded.
+  virtual void ReloadCursorScheme() = 0;
+};
+
+}  // namespace quillomere
