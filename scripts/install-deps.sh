@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpng-dev icoutils
   wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
   nsis zip unzip
+  liberfa-dev libnova-dev gnuplot-nox
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
