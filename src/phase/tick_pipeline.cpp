@@ -49,11 +49,8 @@ void UpdatePhase(PhaseState& state, CursorSystem& cursors) {
   state.moonLongitude = kMoonMeanAtEpoch + kMoonMeanRate * state.centuries;
   LunarLongitude(state);
 
-  // Strictly positive: equal longitudes give 360, never 0, so that the new
-  // Moon counts as waning.
-  const double d = state.moonLongitude - state.sunLongitude;
-  state.elongation = d > 0 ? d : (state.moonLongitude + 360) - state.sunLongitude;
-  state.illumination = (1 - CosDeg(state.elongation)) / 2;
+  state.elongation = Elongation(state.moonLongitude, state.sunLongitude);
+  state.illumination = IlluminatedFraction(state.elongation);
 
   ApplyPhaseCursor(state, cursors);
 }
@@ -79,5 +76,14 @@ void ComputeJulianDay(PhaseState& state) {
   state.julianDay0 = 1720994.5 + std::floor(30.6001 * (state.month + 1)) + b +
                      std::floor(365.25 * state.year) + state.day;
 }
+
+double Elongation(double moonLongitude, double sunLongitude) {
+  // The test is strict on purpose: at equal longitudes the second form gives
+  // 360 (up to one rounding step), so the new Moon lands in the waning column.
+  const double d = moonLongitude - sunLongitude;
+  return d > 0 ? d : (moonLongitude + 360) - sunLongitude;
+}
+
+double IlluminatedFraction(double elongation) { return (1 - CosDeg(elongation)) / 2; }
 
 }  // namespace quillomere

@@ -54,4 +54,11 @@ void PrepareDate(PhaseState& state);
 // Gregorian calendar date (year, month, day) at 0h -> julianDay0.
 void ComputeJulianDay(PhaseState& state);
 
+// The Moon's longitude minus the Sun's, in (0, 360]: equal longitudes give
+// 360, never 0, so the new Moon counts as waning.
+double Elongation(double moonLongitude, double sunLongitude);
+
+// Illuminated fraction of the disc for an elongation, 0..1.
+double IlluminatedFraction(double elongation);
+
 }  // namespace quillomere

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Drives the real quillomere-phase: output, exit status and messages.
+# Usage: quillomere_phase_test.sh COMMAND... (the command may be "wine-run.sh x.exe")
+set -uo pipefail
+
+cmd=("$@")
+failures=0
+
+# Windows builds write CR LF; compare lines without the CR.
+run() { "${cmd[@]}" "$@" 2>"$err_file" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+err_file=$(mktemp)
+trap 'rm -f "$err_file"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expect_status() {  # expected-status description -- args...
+  local want=$1 what=$2; shift 3
+  local out status
+  out=$(run "$@"); status=$?
+  [ "$status" = "$want" ] || fail "$what: status $status, want $want (stderr: $(tr -d '\r' <"$err_file"))"
+  printf '%s' "$out"
+}
+
+# The reference instant: every key, in order, with the published values.
+json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00)
+want='{"instant":"2000-01-01T00:00:00","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"cursorFile":"moon18.cur"}'
+[ "$json" = "$want" ] || fail "reference JSON: got $json"
+
+text=$(expect_status 0 "readable output" -- --at 1999-10-24T12:00:00)
+for line in "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
+            "Cursor file:  moon11.cur"; do
+  grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
+done
+
+expect_status 0 "now" -- --json >/dev/null
+grep -q '"cursorFile":"moon[0-9]*\.cur"' <<<"$(run --json)" || fail "now: no cursor file"
+
+version=$(expect_status 0 "version" -- --version)
+[ "$version" = "Quillomere Version 0.13" ] || fail "version: got '$version'"
+expect_status 0 "help" -- --help | grep -q -- "--at -" || fail "help does not mention batch mode"
+
+# Bad instants: status 2, one line on stderr quoting the text.
+for bad in "2000-13-01T00:00:00" "2001-02-29T00:00:00" "2000-02-30T00:00:00" "2000-01-01T24:00:00" \
+           "1582-10-15T00:00:00" "2000-01-01T00:00:00junk" "yesterday"; do
+  out=$(expect_status 2 "bad instant $bad" -- --at "$bad")
+  [ -z "$out" ] || fail "bad instant $bad printed to stdout: $out"
+  msg=$(tr -d '\r' <"$err_file")
+  [ "$(wc -l <<<"$msg")" = 1 ] || fail "bad instant $bad: not one line: $msg"
+  grep -qF "\"$bad\"" <<<"$msg" || fail "bad instant $bad: message does not quote it: $msg"
+done
+expect_status 2 "unknown option" -- --frobnicate >/dev/null
+expect_status 2 "--at without value" -- --at >/dev/null
+
+# Batch: every good line answered in order, each bad one named by its line.
+batch=$(printf '2000-01-01T00:00:00\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00\r\n' \
+        | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
+[ "$(grep -c '"cursorFile"' <<<"$batch")" = 2 ] || fail "batch: want 2 answers: $batch"
+grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"cursorFile":"moon19.cur"' <<<"$batch" \
+  || fail "batch: third line wrong: $batch"
+grep -qx 'status=2' <<<"$batch" || fail "batch: status not 2: $batch"
+grep -q '^quillomere-phase: line 2: invalid instant "2000-13-01T00:00:00"' <"$err_file" \
+  || fail "batch: line 2 not reported: $(cat "$err_file")"
+
+if [ "$failures" -gt 0 ]; then echo "$failures failure(s)"; exit 1; fi
+echo "quillomere-phase: all checks passed"
