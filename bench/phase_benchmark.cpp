@@ -1,0 +1,139 @@
+// The cost of one tick of the phase pipeline, beside the floor of its 78
+// cosines and beside the high-precision references computing the same phase.
+// After the usual table it prints each benchmark's CPU time as a multiple of
+// one pipeline run.
+
+#include <benchmark/benchmark.h>
+#include <libnova/lunar.h>
+
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/civil_time.h"
+#include "common/counting_cursor_system.h"
+#include "phase/tick_pipeline.h"
+#include "reference/apparent_place.h"
+
+namespace {
+
+using quillomere::LocalDateTime;
+using quillomere::PhaseState;
+namespace qb = quillomere::bench;
+
+// 2024-06-01 00:00 local; every tick is one second later, as in the program.
+constexpr std::int64_t kStartMinute = qb::DaysFromCivil(2024, 6, 1) * qb::kMinutesPerDay;
+
+class SteppingClock final : public quillomere::LocalClock {
+ public:
+  LocalDateTime Now() const override {
+    LocalDateTime t = qb::CivilFromMinutes(kStartMinute + seconds_ / 60);
+    t.second = static_cast<int>(seconds_ % 60);
+    ++seconds_;
+    return t;
+  }
+
+ private:
+  mutable std::int64_t seconds_ = 0;
+};
+
+void BM_UpdatePhase(benchmark::State& state) {
+  PhaseState phase;  // one long-lived state, as in the program
+  SteppingClock clock;
+  qb::CountingCursorSystem cursors;
+  for (auto _ : state) {
+    quillomere::OnTick(phase, clock, cursors);
+    benchmark::DoNotOptimize(phase.illumination);
+  }
+}
+BENCHMARK(BM_UpdatePhase);
+
+// 78 bare std::cos calls on arguments of the pipeline's magnitude (up to
+// some 4e4 radians), nothing else: what the series cannot go below.
+void BM_BareCosines78(benchmark::State& state) {
+  constexpr int kCosines = 78;
+  double rates[kCosines];
+  for (int i = 0; i < kCosines; ++i) rates[i] = 1000.0 + 500.0 * i;  // radians per century
+  double t = 0.244;
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kCosines; ++i) sum += std::cos(rates[i] * t + 0.5);
+    benchmark::DoNotOptimize(sum);
+    t += 1e-9;  // about 3 s of T
+  }
+}
+BENCHMARK(BM_BareCosines78);
+
+// The reference as the accuracy tool uses it, from scratch for each instant:
+// eraMoon98 + eraEpv00 + precession and nutation of date + aberration +
+// illuminated fraction from the phase angle.
+void BM_ReferenceErfa(benchmark::State& state) {
+  qb::TerrestrialTime tt = qb::UtcToTt({2024, 5, 31, 15, 0, 0});
+  for (auto _ : state) {
+    const qb::ApparentPhase p = qb::ErfaPhase(tt);
+    benchmark::DoNotOptimize(p.illumination);
+    tt.jd2 += 1.0 / 86400;
+  }
+}
+BENCHMARK(BM_ReferenceErfa);
+
+// libnova's own illuminated fraction: full ELP 2000-82B and VSOP87.
+void BM_ReferenceLibnova(benchmark::State& state) {
+  double jd = 2460462.125;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ln_get_lunar_disk(jd));
+    jd += 1.0 / 86400;  // defeats libnova's cache of the last date
+  }
+}
+BENCHMARK(BM_ReferenceLibnova)->Unit(benchmark::kMicrosecond);
+
+// The console table, then the ratios to one pipeline run.
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  // Plain text: the output is meant for logs and the README.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      cpu_.emplace_back(run.benchmark_name(),
+                        run.cpu_accumulated_time / static_cast<double>(run.iterations));
+    }
+  }
+
+  void PrintRatios() const {
+    double pipeline = 0;
+    for (const auto& [name, seconds] : cpu_) {
+      if (name == "BM_UpdatePhase") pipeline = seconds;
+    }
+    if (pipeline <= 0) return;
+    std::ostream& out = GetOutputStream();
+    out << "\nCPU time per call, relative to one UpdatePhase run:\n" << std::fixed;
+    for (const auto& [name, seconds] : cpu_) {
+      out << "  " << std::left << std::setw(22) << name << std::right << std::setw(12)
+          << std::setprecision(3) << seconds * 1e6 << " us " << std::setw(10)
+          << std::setprecision(2) << seconds / pipeline << " x\n";
+    }
+    out.flush();
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> cpu_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
