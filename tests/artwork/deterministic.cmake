@@ -1,0 +1,34 @@
+# Runs the generator twice into fresh folders, the second time from another
+# folder with another time zone and locale, and requires byte-identical
+# files: a rebuild must not change what ships.
+#   cmake -DARTGEN=<generator> -DWORK_DIR=<scratch folder> -P deterministic.cmake
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/a" "${WORK_DIR}/b")
+
+execute_process(
+  COMMAND "${ARTGEN}" "${WORK_DIR}/a/cursors" "${WORK_DIR}/a/artwork"
+  WORKING_DIRECTORY "${WORK_DIR}/a"
+  RESULT_VARIABLE first)
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
+          "${ARTGEN}" "${WORK_DIR}/b/cursors" "${WORK_DIR}/b/artwork"
+  WORKING_DIRECTORY "${WORK_DIR}/b"
+  RESULT_VARIABLE second)
+if(NOT first EQUAL 0 OR NOT second EQUAL 0)
+  message(FATAL_ERROR "the generator failed: ${first}, ${second}")
+endif()
+
+file(GLOB_RECURSE written RELATIVE "${WORK_DIR}/a" "${WORK_DIR}/a/*/*")
+list(LENGTH written count)
+if(NOT count EQUAL 23)
+  message(FATAL_ERROR "expected 21 cursors, the icon and the preview, got ${count}: ${written}")
+endif()
+foreach(name IN LISTS written)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/a/${name}" "${WORK_DIR}/b/${name}"
+    RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${name} differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK_DIR}")
