@@ -10,7 +10,8 @@ export WINEDEBUG
 # No Mono or Gecko: nothing here needs them, and their install prompts would hang.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-# Creates the prefix once; concurrent callers (ctest -j) wait for the first.
+# Creates the prefix once, with the Japanese font set up; concurrent callers
+# (ctest -j) wait for the first.
 quillomere_wine_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
@@ -20,5 +21,37 @@ quillomere_wine_prefix() {
       wineserver --wait || true
       touch "$WINEPREFIX/.quillomere-ready"
     fi
+    # Prefixes made before the font setting existed get it too.
+    if [ ! -f "$WINEPREFIX/.quillomere-fonts" ]; then
+      quillomere_wine_japanese_font
+      wineserver --wait || true
+      touch "$WINEPREFIX/.quillomere-fonts"
+    fi
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Imports a .reg file (REGEDIT4 text) into the prefix.
+quillomere_wine_reg_import() {
+  wine regedit /S "$(winepath -w "$1")" >/dev/null 2>&1
+}
+
+# The interface text is Japanese. Wine's interface fonts (Tahoma, or MS UI
+# Gothic under a Japanese locale) are not there or have no Japanese glyphs,
+# so their names are replaced by IPA Gothic (Debian fonts-ipafont-gothic).
+quillomere_wine_japanese_font() {
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Tahoma"="IPAGothic"
+"MS Shell Dlg"="IPAGothic"
+"MS Shell Dlg 2"="IPAGothic"
+"MS UI Gothic"="IPAGothic"
+"MS Gothic"="IPAGothic"
+"MS PGothic"="IPAPGothic"
+REG
+  quillomere_wine_reg_import "$reg"
+  rm -f "$reg"
 }

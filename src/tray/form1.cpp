@@ -1,0 +1,263 @@
+#include "tray/form1.h"
+
+#include <shellapi.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "product.h"
+#include "tray/pointer_keeper.h"
+#include "tray/tray_icon_record.h"
+#include "tray/win32_clock.h"
+#include "tray/win32_cursor_system.h"
+#include "tray/win32_handles.h"
+
+#ifndef QUILLOMERE_HOMEPAGE_URL
+#error "QUILLOMERE_HOMEPAGE_URL (the address in the version message) is a build setting"
+#endif
+
+namespace quillomere::tray {
+
+namespace {
+
+static_assert(sizeof(HWND) == 4 && sizeof(HICON) == 4, "TrayIconRecord keeps 32-bit handles");
+
+constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kTimer1Interval = 1000;  // ms; the first tick comes one interval after start
+
+constexpr UINT kMnuEnd = 1;
+constexpr UINT kMnuVer = 2;
+
+constexpr WORD kIconGroup = 1;
+
+// 3744 x 2556 twips at 15 twips per pixel. The window is never shown; the
+// size only matters to programs that look at it.
+constexpr int kClientWidth = 250;
+constexpr int kClientHeight = 170;
+
+struct Form1State {
+  HWND window = nullptr;
+  // The menu bar with its one entry mnuTray ("メニュー"). It is never attached
+  // to the window, which hides the entry; mnuTray serves as the popup.
+  UniqueMenu menuBar;
+  HMENU mnuTray = nullptr;
+  UniqueIcon trayIcon;
+  TrayIconRecord trayIconRecord{};
+  bool iconAdded = false;
+  UINT taskbarCreatedMessage = 0;
+  std::optional<Win32CursorSystem> cursors;
+  Win32Clock clock;
+  PointerKeeper pointer;
+  bool closing = false;
+};
+
+Form1State form1;
+
+std::wstring FromUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+// The tip in the system's ANSI code page, NUL included, as the record wants.
+std::string AnsiTip() {
+  const std::wstring tip = FromUtf8(kProductName);
+  char bytes[kTrayTipSize] = {};
+  ::WideCharToMultiByte(CP_ACP, 0, tip.c_str(), -1, bytes, static_cast<int>(sizeof bytes) - 1, nullptr,
+                        nullptr);
+  return bytes;
+}
+
+std::uint32_t HandleValue(const void* handle) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+NOTIFYICONDATAA* ShellRecord() {
+  // The shell reads cbSize first and then no more than the fields it names.
+  return reinterpret_cast<NOTIFYICONDATAA*>(&form1.trayIconRecord);
+}
+
+// An add that fails because the icon is already there (a repeated
+// "TaskbarCreated" under a shell that kept it) counts as added.
+bool AddTrayIcon() {
+  return ::Shell_NotifyIconA(NIM_ADD, ShellRecord()) != FALSE ||
+         ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord()) != FALSE;
+}
+
+UniqueMenu CreateTrayMenu() {
+  UniqueMenu bar(::CreateMenu());
+  HMENU popup = ::CreatePopupMenu();
+  if (!bar || popup == nullptr) {
+    if (popup != nullptr) ::DestroyMenu(popup);
+    return nullptr;
+  }
+  ::AppendMenuW(popup, MF_STRING, kMnuEnd, L"終了");           // mnuEnd
+  ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);              // mnuline
+  ::AppendMenuW(popup, MF_STRING, kMnuVer, L"バージョン");     // mnuVer
+  // From here the bar owns the popup and destroys it with itself.
+  ::AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"メニュー");  // mnuTray
+  return bar;
+}
+
+// Load handler: menu, tray icon, timer. The window stays hidden.
+LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
+  form1.window = window;
+  form1.cursors.emplace(ExecutablePath());
+  form1.menuBar = CreateTrayMenu();
+  form1.mnuTray = form1.menuBar ? ::GetSubMenu(form1.menuBar.get(), 0) : nullptr;
+  form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
+
+  form1.trayIcon.reset(static_cast<HICON>(::LoadImageW(create.hInstance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
+                                                       ::GetSystemMetrics(SM_CXSMICON),
+                                                       ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), HandleValue(form1.trayIcon.get()), AnsiTip());
+  // Fails when the shell is not up yet (a start from the Startup folder);
+  // the timer tries again.
+  form1.iconAdded = AddTrayIcon();
+
+  ::SetTimer(window, kTimer1, kTimer1Interval, nullptr);
+  return 0;
+}
+
+void OnTimer1() {
+  if (form1.closing) return;
+  if (!form1.iconAdded) form1.iconAdded = AddTrayIcon();
+  form1.pointer.Tick(form1.clock, *form1.cursors);
+}
+
+// Explorer started again and forgot every icon.
+void OnTaskbarCreated() {
+  if (form1.closing) return;
+  form1.iconAdded = AddTrayIcon();
+}
+
+// The shell's rules for a tray menu: the window comes to the foreground
+// first, so that a click elsewhere closes the menu, and a message follows
+// it, so that the next right click opens it again at once.
+void ShowTrayMenu() {
+  if (form1.mnuTray == nullptr) return;
+  ::SetForegroundWindow(form1.window);
+  POINT at{};
+  ::GetCursorPos(&at);
+  ::TrackPopupMenuEx(form1.mnuTray, 0, at.x, at.y, form1.window, nullptr);
+  ::PostMessageW(form1.window, WM_NULL, 0, 0);
+}
+
+// The tray callback: the mouse message over the icon is the low word of
+// lParam, the same at every display scaling. Only a right press opens the
+// menu; moves, left clicks, double clicks and releases do nothing.
+void OnTrayCallback(LPARAM lParam) {
+  if (LOWORD(lParam) == WM_RBUTTONDOWN) ShowTrayMenu();
+}
+
+void ShowVersionMessage() {
+  const std::wstring text = FromUtf8(kVersionText) + L"\r\n\r\n" + FromUtf8(QUILLOMERE_HOMEPAGE_URL);
+  ::MessageBoxW(form1.window, text.c_str(), FromUtf8(kProductName).c_str(), MB_ICONINFORMATION | MB_OK);
+}
+
+// Every way out ends here: Exit, WM_CLOSE from another program, the end of
+// the session. The pointer goes back before the icon goes, and no tick runs
+// after the timer stops.
+void CloseForm1() {
+  if (form1.closing) return;
+  form1.closing = true;
+  ::KillTimer(form1.window, kTimer1);
+  form1.pointer.RestoreForClose(*form1.cursors);
+  ::Shell_NotifyIconA(NIM_DELETE, ShellRecord());
+  form1.iconAdded = false;
+  ::DestroyWindow(form1.window);
+}
+
+void OnCommand(WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case kMnuEnd:
+      CloseForm1();
+      break;
+    case kMnuVer:
+      ShowVersionMessage();
+      break;
+    default:
+      break;
+  }
+}
+
+// The system put its own arrow back (cursor scheme reloaded, display or
+// scaling changed, resumed from sleep).
+void OnSystemPointerReset() {
+  if (form1.closing) return;
+  form1.pointer.SystemDroppedPointer(*form1.cursors);
+}
+
+void OnEndSession(WPARAM ending) {
+  if (ending != FALSE) CloseForm1();
+}
+
+LRESULT CALLBACK Form1WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    case WM_TIMER:
+      if (wParam == kTimer1) OnTimer1();
+      return 0;
+    case WM_MOUSEMOVE:  // the tray icon's callback message
+      OnTrayCallback(lParam);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(wParam);
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETCURSORS) OnSystemPointerReset();
+      return 0;
+    case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED:
+      OnSystemPointerReset();
+      return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMRESUMEAUTOMATIC) OnSystemPointerReset();
+      return TRUE;
+    case WM_CLOSE:
+      CloseForm1();
+      return 0;
+    case WM_ENDSESSION:
+      OnEndSession(wParam);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      // A registered message cannot be a case label.
+      if (message == form1.taskbarCreatedMessage && message != 0) {
+        OnTaskbarCreated();
+        return 0;
+      }
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+HWND CreateForm1(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = Form1WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconGroup));
+  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  windowClass.lpszClassName = kForm1ClassName;
+  if (::RegisterClassExW(&windowClass) == 0) return nullptr;
+
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  ::AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  // Never shown: no ShowWindow, so the window stays invisible.
+  return ::CreateWindowExW(0, kForm1ClassName, kForm1Caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                           nullptr);
+}
+
+}  // namespace quillomere::tray

@@ -1,0 +1,57 @@
+#include "tray/win32_cursor_system.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "tray/module_path.h"
+
+namespace quillomere::tray {
+
+namespace {
+
+// OCR_NORMAL from <winuser.h>, which only defines it under OEMRESOURCE.
+constexpr DWORD kNormalArrow = 32512;
+
+}  // namespace
+
+std::wstring ExecutablePath() {
+  // Paths may be longer than MAX_PATH; grow until the name fits.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    if (path.size() >= 32768) return {};  // longer than any Windows path
+    path.resize(path.size() * 2);
+  }
+}
+
+Win32CursorSystem::Win32CursorSystem(std::wstring modulePath) : modulePath_(std::move(modulePath)) {}
+
+CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
+  const std::wstring path = PathBesideModule(modulePath_, bareName);
+  if (path.empty()) return nullptr;
+  // LR_DEFAULTSIZE picks the image of the size the system draws its pointer
+  // at (SM_CXCURSOR, which a DPI-aware process gets unscaled) from the
+  // multi-size file.
+  return ::LoadImageW(nullptr, path.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE);
+}
+
+bool Win32CursorSystem::SetSystemArrow(CursorHandle cursor) {
+  return ::SetSystemCursor(static_cast<HCURSOR>(cursor), kNormalArrow) != FALSE;
+}
+
+void Win32CursorSystem::DestroyCursor(CursorHandle cursor) {
+  ::DestroyCursor(static_cast<HCURSOR>(cursor));
+}
+
+void Win32CursorSystem::ReloadCursorScheme() {
+  // Tells the other programs too: their cached pointers are stale.
+  ::SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, SPIF_SENDCHANGE);
+}
+
+}  // namespace quillomere::tray
