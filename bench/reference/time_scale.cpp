@@ -53,7 +53,13 @@ TerrestrialTime UtcToTt(const LocalDateTime& utc) {
     }
     tt.source = (dtf == kErfaDubiousYear || tai == kErfaDubiousYear) ? TimeScaleSource::kAfterTable
                                                                       : TimeScaleSource::kLeapSecondTable;
-    tt.ttMinusUtc = ((tt.jd1 - u1) + (tt.jd2 - u2)) * ERFA_DAYSEC;
+    // Against the clock's own reading: ERFA's quasi-JD of UTC stretches a
+    // leap-second day to 86401 s, so it cannot serve as the subtrahend.
+    double djm0 = 0;
+    double djm = 0;
+    eraCal2jd(utc.year, utc.month, utc.day, &djm0, &djm);
+    const double clock = ((utc.hour * 60.0 + utc.minute) * 60.0 + seconds) / ERFA_DAYSEC;
+    tt.ttMinusUtc = (((tt.jd1 - djm0) - djm) + tt.jd2 - clock) * ERFA_DAYSEC;
     return tt;
   }
 

@@ -1,0 +1,119 @@
+// quillomere-accuracy: the program's phase pipeline against ERFA (and, on a
+// subset of instants, libnova) over a span of local wall-clock time.
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "accuracy/report.h"
+#include "accuracy/sampler.h"
+#include "common/arguments.h"
+
+namespace {
+
+namespace qb = quillomere::bench;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Above these the harness itself is broken (a frame or time-scale slip shows
+// up as tens of arcseconds at least): the two theories agree far better.
+constexpr double kHarnessSunLimit = 1.0;    // arcsec
+constexpr double kHarnessMoonLimit = 20.0;  // arcsec
+
+constexpr char kUsage[] =
+    "Usage: quillomere-accuracy [options]\n"
+    "\n"
+    "Compares the program's Sun and Moon longitudes, elongation, illuminated\n"
+    "fraction, whole percent and cursor file with ERFA (eraMoon98, eraEpv00;\n"
+    "apparent longitudes of date) at every sample of a span of local (UTC+9)\n"
+    "time, and libnova with ERFA on a subset as a check of the harness.\n"
+    "\n"
+    "  --from DATE         first local instant, YYYY-MM-DD[Thh:mm] (1950-01-01)\n"
+    "  --to DATE           end, exclusive (2050-01-01)\n"
+    "  --step MINUTES      between samples (10)\n"
+    "  --check-every N     libnova at every N-th sample, 0 for none (145)\n"
+    "  --lunation DATE     start of the 30 days recorded for the lunation plot\n"
+    "                      (2024-01-11T20:57, a new Moon)\n"
+    "  --threads N         worker threads (2)\n"
+    "  --out DIR           also write accuracy-century.dat and accuracy-lunation.dat\n"
+    "\n"
+    "Exit status: 0 done, 1 invalid samples or a harness check beyond 1\" (Sun)\n"
+    "or 20\" (Moon), 2 bad usage.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qb::SampleSpan span;
+  span.fromMinute = *qb::ParseLocalMinute("1950-01-01");
+  span.toMinute = *qb::ParseLocalMinute("2050-01-01");
+  span.lunationFromMinute = *qb::ParseLocalMinute("2024-01-11T20:57");
+  std::string outDir;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return kExitOk;
+    }
+    if (i + 1 >= argc) {
+      std::cerr << "quillomere-accuracy: unknown option or missing value: " << arg << "\n" << kUsage;
+      return kExitUsage;
+    }
+    const std::string_view value = argv[++i];
+    bool ok = true;
+    if (arg == "--from" || arg == "--to" || arg == "--lunation") {
+      const auto m = qb::ParseLocalMinute(value);
+      ok = m.has_value();
+      if (ok) (arg == "--from" ? span.fromMinute : arg == "--to" ? span.toMinute : span.lunationFromMinute) = *m;
+    } else if (arg == "--step") {
+      const auto n = qb::ParseInteger(value, 1, 525960);
+      ok = n.has_value();
+      if (ok) span.stepMinutes = *n;
+    } else if (arg == "--check-every") {
+      const auto n = qb::ParseInteger(value, 0, 1'000'000'000);
+      ok = n.has_value();
+      if (ok) span.checkEvery = *n;
+    } else if (arg == "--threads") {
+      const auto n = qb::ParseInteger(value, 1, 256);
+      ok = n.has_value();
+      if (ok) span.threads = static_cast<int>(*n);
+    } else if (arg == "--out") {
+      outDir = std::string(value);
+      ok = !outDir.empty();
+    } else {
+      std::cerr << "quillomere-accuracy: unknown option: " << arg << "\n" << kUsage;
+      return kExitUsage;
+    }
+    if (!ok) {
+      std::cerr << "quillomere-accuracy: bad value for " << arg << "\n";
+      return kExitUsage;
+    }
+  }
+  if (span.toMinute <= span.fromMinute) {
+    std::cerr << "quillomere-accuracy: --to must be later than --from\n";
+    return kExitUsage;
+  }
+  // ERFA's eraMoon98 and eraEpv00, and the model of Delta T, hold 1900-2100.
+  if (span.fromMinute < *qb::ParseLocalMinute("1900-01-02") ||
+      span.toMinute > *qb::ParseLocalMinute("2100-01-01")) {
+    std::cerr << "quillomere-accuracy: the reference holds from 1900-01-02 to 2100-01-01\n";
+    return kExitUsage;
+  }
+
+  const qb::SampleResults results = qb::Sample(span);
+  qb::WriteReport(std::cout, span, results);
+  if (!outDir.empty() && !qb::WriteDataFiles(outDir, results, span)) {
+    std::cerr << "quillomere-accuracy: cannot write the data files in " << outDir << "\n";
+    return kExitFailed;
+  }
+
+  bool failed = results.invalidSamples > 0 || results.all.count == 0;
+  if (results.harness.sun.maxAbs > kHarnessSunLimit || results.harness.moon.maxAbs > kHarnessMoonLimit) {
+    std::cerr << "quillomere-accuracy: the two references disagree more than they can; the harness is wrong\n";
+    failed = true;
+  }
+  return failed ? kExitFailed : kExitOk;
+}
