@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What quillomere.exe is as a file: a 32-bit GUI program that needs no DLL
+# beyond Windows' own, with icon group 1, the version block and the manifest.
+#   check_executable.sh EXE PRODUCT_H
+set -euo pipefail
+exe=$1
+product_h=$2
+fail() {
+  echo "check_executable: FAIL: $*" >&2
+  exit 1
+}
+
+headers=$(i686-w64-mingw32-objdump -p "$exe")
+grep -q 'file format pei-i386' <<<"$headers" || fail "not a PE file for i386"
+grep -qE '^Magic[[:space:]]+010b' <<<"$headers" || fail "not PE32"
+grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+
+# Windows' own DLLs only: no libstdc++, libgcc or winpthread beside it.
+system_dlls='^(kernel32|user32|shell32|gdi32|advapi32|msvcrt)\.dll$'
+dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+[ -n "$dlls" ] || fail "no imports found"
+while read -r dll; do
+  grep -qiE "$system_dlls" <<<"$dll" || fail "imports $dll, which is not a Windows system DLL"
+done <<<"$dlls"
+
+resources=$(wrestool -l "$exe")
+grep -qE -- '--type=14 --name=1 ' <<<"$resources" || fail "no icon group 1"
+grep -qE -- '--type=16 ' <<<"$resources" || fail "no version block"
+grep -qE -- '--type=24 --name=1 ' <<<"$resources" || fail "no application manifest"
+
+# The version block: Japanese, Unicode strings, the file version of the product.
+file_version=$(sed -n 's/.*kFileVersion\[\] = "\([^"]*\)".*/\1/p' "$product_h")
+[ "$file_version" = 0.01.0003 ] || fail "src/product.h gives file version '$file_version'"
+strings=$(wrestool -x --raw --type=16 "$exe" | strings -el -n 1)
+value_of() { awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }' <<<"$strings"; }
+grep -qx '041104B0' <<<"$strings" || fail "no Japanese Unicode string table (041104B0)"
+for entry in "FileVersion=$file_version" "ProductVersion=$file_version" "ProductName=Quillomere" \
+  "OriginalFilename=quillomere.exe" "InternalName=quillomere"; do
+  key=${entry%%=*}
+  [ "$(value_of "$key")" = "${entry#*=}" ] || fail "$key is '$(value_of "$key")', expected '${entry#*=}'"
+done
+for key in Comments CompanyName FileDescription LegalCopyright; do
+  [ -n "$(value_of "$key")" ] || fail "no $key"
+done
+# VS_FIXEDFILEINFO after its signature: file and product version 0.1.0.3.
+fixed=$(wrestool -x --raw --type=16 "$exe" | od -An -v -tx4 | tr -s ' \n' ' ')
+grep -q 'feef04bd 00010000 00000001 00000003 00000001 00000003' <<<"$fixed" ||
+  fail "the numeric versions are not 0.1.0.3"
+# Translation: Japanese (0x0411), code page 1200 (0x04b0).
+grep -q '04b00411' <<<"$fixed" || fail "the translation entry is not Japanese, Unicode"
+
+# The interface text is stored as UTF-16 for the wide-character API.
+for caption in 終了 バージョン メニュー; do
+  LC_ALL=C grep -qaF "$(printf '%s' "$caption" | iconv -f UTF-8 -t UTF-16LE)" "$exe" ||
+    fail "no UTF-16 caption $caption"
+done
+
+manifest=$(wrestool -x --raw --type=24 --name=1 "$exe")
+grep -q 'level="asInvoker"' <<<"$manifest" || fail "manifest: not asInvoker"
+grep -q '>PerMonitorV2' <<<"$manifest" || fail "manifest: no per-monitor DPI awareness v2"
+[ "$(grep -c '<supportedOS ' <<<"$manifest")" -ge 5 ] || fail "manifest: supported-OS entries missing"
+echo "check_executable: $exe is a PE32 GUI program with system imports, icon group 1, version and manifest"

@@ -1,0 +1,167 @@
+// quillomere-e2e-probe: what the end-to-end tests do to quillomere.exe from
+// another program, and what they read back, under Wine.
+//
+//   wait-shell         waits (up to 30 s) until the shell's tray window exists
+//   icon-point         prints "x y", the screen point over the first icon of
+//                      Wine's tray window (inside its frame)
+//   form1              prints "hidden" or "visible" for Form1; fails if absent
+//   close              posts WM_CLOSE to Form1
+//   drop-icon          removes Form1's tray icon, as a restarting shell loses it
+//   taskbar-created    broadcasts the shell's "TaskbarCreated" message
+//   cursor-scheme      broadcasts WM_SETTINGCHANGE for SPI_SETCURSORS
+//   display-change     broadcasts WM_DISPLAYCHANGE
+//   box-text TITLE     prints the texts in the dialog box titled TITLE, one
+//                      control a line, CR and LF written as \r and \n
+//   box-button TITLE   prints "x y", the screen point at the middle of the
+//                      first button of that box
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tray/form1.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+HWND FindForm1() { return ::FindWindowW(quillomere::tray::kForm1ClassName, quillomere::tray::kForm1Caption); }
+
+std::string ToUtf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring FromUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(HWND_BROADCAST, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+int WaitShell() {
+  for (int i = 0; i < 300; ++i) {
+    if (::FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr) return kOk;
+    ::Sleep(100);
+  }
+  std::fputs("no Shell_TrayWnd\n", stderr);
+  return kFailed;
+}
+
+int IconPoint() {
+  HWND tray = ::FindWindowW(nullptr, L"Wine System Tray");
+  if (tray == nullptr) return kFailed;
+  // The first icon sits in the top left corner of the client area.
+  POINT point{::GetSystemMetrics(SM_CXSMICON) / 2 + 2, ::GetSystemMetrics(SM_CYSMICON) / 2 + 2};
+  ::ClientToScreen(tray, &point);
+  std::printf("%ld %ld\n", static_cast<long>(point.x), static_cast<long>(point.y));
+  return kOk;
+}
+
+int Form1State() {
+  HWND form1 = FindForm1();
+  if (form1 == nullptr) return kFailed;
+  std::puts(::IsWindowVisible(form1) ? "visible" : "hidden");
+  return kOk;
+}
+
+int Close() {
+  HWND form1 = FindForm1();
+  return form1 != nullptr && ::PostMessageW(form1, WM_CLOSE, 0, 0) ? kOk : kFailed;
+}
+
+int DropIcon() {
+  HWND form1 = FindForm1();
+  if (form1 == nullptr) return kFailed;
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  icon.hWnd = form1;
+  icon.uID = 1;
+  return ::Shell_NotifyIconW(NIM_DELETE, &icon) ? kOk : kFailed;
+}
+
+BOOL CALLBACK PrintChildText(HWND child, LPARAM /*unused*/) {
+  std::string line;
+  for (const char c : ToUtf8(WindowText(child))) {
+    if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else {
+      line += c;
+    }
+  }
+  std::printf("%s\n", line.c_str());
+  return TRUE;
+}
+
+HWND FindBox(std::string_view title) { return ::FindWindowW(L"#32770", FromUtf8(title).c_str()); }
+
+int BoxText(std::string_view title) {
+  HWND box = FindBox(title);
+  if (box == nullptr) return kFailed;
+  ::EnumChildWindows(box, PrintChildText, 0);
+  return kOk;
+}
+
+int BoxButton(std::string_view title) {
+  HWND box = FindBox(title);
+  HWND button = box != nullptr ? ::FindWindowExW(box, nullptr, L"Button", nullptr) : nullptr;
+  if (button == nullptr) return kFailed;
+  RECT frame{};
+  ::GetWindowRect(button, &frame);
+  std::printf("%ld %ld\n", static_cast<long>((frame.left + frame.right) / 2),
+              static_cast<long>((frame.top + frame.bottom) / 2));
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "wait-shell") return WaitShell();
+  if (command == "icon-point") return IconPoint();
+  if (command == "form1") return Form1State();
+  if (command == "close") return Close();
+  if (command == "drop-icon") return DropIcon();
+  if (command == "taskbar-created") {
+    Broadcast(::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    return kOk;
+  }
+  if (command == "cursor-scheme") {
+    Broadcast(WM_SETTINGCHANGE, SPI_SETCURSORS, 0);
+    return kOk;
+  }
+  if (command == "display-change") {
+    Broadcast(WM_DISPLAYCHANGE, 32, MAKELPARAM(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+    return kOk;
+  }
+  if (command == "box-text" && argc > 2) return BoxText(argv[2]);
+  if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
+  std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|drop-icon|taskbar-created|"
+             "cursor-scheme|display-change|box-text TITLE|box-button TITLE\n",
+             stderr);
+  return kUsage;
+}

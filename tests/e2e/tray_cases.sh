@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# End-to-end tests of quillomere.exe under Wine on a virtual display:
+#   tray_cases.sh CASE BIN_DIR PROBE PHASE PREFIX ARTIFACTS
+# BIN_DIR holds quillomere.exe and its cursor files, PROBE and PHASE are
+# quillomere-e2e-probe.exe and quillomere-phase.exe, PREFIX the test prefix
+# (tests/e2e/prepare_prefix.sh), ARTIFACTS where logs and screenshots go.
+# QUILLOMERE_HOMEPAGE_URL is the address the version message should show.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+
+[ $# -eq 6 ] || { echo "usage: $0 CASE BIN_DIR PROBE PHASE PREFIX ARTIFACTS" >&2; exit 2; }
+
+readonly NIM_ADD='Shell_NotifyIconA(00000000,'
+readonly NIM_DELETE='Shell_NotifyIconA(00000002,'
+
+# Line number of the first log line matching a fixed string (0 if none).
+first_line() { grep -anF -- "$1" "${2:-$E2E_LOG}" | head -n 1 | cut -d: -f1 || true; }
+line_count() { grep -acF -- "$1" "${2:-$E2E_LOG}" || true; }
+
+# Form1's handle as the relay log writes it (from its SetForegroundWindow).
+form1_handle() { e2e_calls user32.SetForegroundWindow | head -n 1 | sed -n 's/.*SetForegroundWindow(\([0-9a-f]*\)).*/\1/p'; }
+
+# The cursor file names (after the last backslash) loaded so far.
+loaded_names() { e2e_loaded_files | grep '\.cur$' | sed 's/.*\\//' || true; }
+
+# Checks that the bare name was loaded with handle H and made the arrow.
+# Prints the handle.
+installed_handle() {
+  local name=$1 handle
+  handle=$(e2e_loads_with_results | grep -F "\\$name " | tail -n 1 | cut -d' ' -f2)
+  [ -n "$handle" ] && [ "$handle" != 00000000 ] || e2e_fail "$name was not loaded"
+  e2e_called "user32.SetSystemCursor" && e2e_calls user32.SetSystemCursor | grep -q "($handle,00007f00)" ||
+    e2e_fail "$name (handle $handle) was not made the normal arrow"
+  grep -aiq "fixme:cursor:SetSystemCursor ($handle,00007f00)" "$E2E_LOG" ||
+    e2e_fail "no SetSystemCursor fixme line for $handle"
+  echo "$handle"
+}
+
+# The close of the program: the default arrow put back before the icon is
+# removed, then the process gone with status 0 and the tray empty.
+expect_closed_with_default() {
+  e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+  local handle restore delete
+  handle=$(installed_handle default.cur)
+  restore=$(first_line "Call user32.SetSystemCursor($handle,00007f00)")
+  delete=$(first_line "$NIM_DELETE")
+  [ "${delete:-0}" -gt 0 ] || e2e_fail "the icon was not removed"
+  [ "$restore" -lt "$delete" ] || e2e_fail "the icon went before the default arrow came back"
+  e2e_wait 10 "the tray icon to go" e2e_tray_hidden
+}
+
+# Clicks the first (終了) or the last (バージョン) item of the open menu,
+# a little inside its frame: the keyboard would go to the tray window,
+# which has the X focus.
+choose_menu_item() {
+  local menu WIDTH HEIGHT X Y y
+  menu=$(e2e_program_windows | head -n 1)
+  [ -n "$menu" ] || e2e_fail "no menu to choose from"
+  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  case "$1" in
+    first) y=$((Y + 12)) ;;
+    last) y=$((Y + HEIGHT - 12)) ;;
+  esac
+  xdotool mousemove $((X + WIDTH / 2)) "$y"
+  sleep 0.3
+  xdotool click 1
+}
+
+# A copy of the program and its cursor files in another folder; prints it.
+copy_program() {
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  cp "$E2E_BIN/quillomere.exe" "$@" "$folder/"
+  echo "$folder"
+}
+
+case_start() {
+  local before after
+  before=$(e2e_now)
+  e2e_start_and_wait quillomere
+  after=$(e2e_now)
+  e2e_screenshot started
+
+  [ "$(line_count "$NIM_ADD")" -eq 1 ] || e2e_fail "the icon was not added exactly once"
+  [ "$(wine "$E2E_PROBE" form1 | tr -d '\r')" = hidden ] || e2e_fail "Form1 is not a hidden window"
+
+  # The first install: the file the phase command gives for the same
+  # instant, from the executable's folder.
+  local first folder expected
+  first=$(e2e_loaded_files | grep '\.cur$' | head -n 1)
+  folder=$(e2e_relay_folder "$E2E_BIN")
+  expected=$(e2e_expected_files "$before" "$after" | sort -u)
+  [ -n "$expected" ] || e2e_fail "quillomere-phase gave no cursor file"
+  e2e_log "first cursor $first; quillomere-phase says $(echo "$expected" | tr '\n' ' ')"
+  [ "${first%\\*}" = "${folder}\\" ] || e2e_fail "$first is not in the executable's folder $folder"
+  echo "$expected" | grep -qxF "${first##*\\}" || e2e_fail "loaded ${first##*\\}, expected $expected"
+  installed_handle "${first##*\\}" >/dev/null
+}
+
+case_second_instance() {
+  e2e_start_and_wait first
+  local first_pid=$E2E_PID first_log=$E2E_LOG
+  e2e_start second
+  e2e_wait_exit "$E2E_PID" 20 || e2e_fail "the second copy ended with status $?"
+  ! e2e_called shell32.Shell_NotifyIconA || e2e_fail "the second copy touched the tray"
+  ! e2e_called user32.LoadImageW || e2e_fail "the second copy loaded something"
+  e2e_running "$first_pid" || e2e_fail "the first copy is gone"
+  [ "$(line_count "$NIM_ADD" "$first_log")" -eq 1 ] || e2e_fail "more than one icon was added"
+  e2e_tray_shown || e2e_fail "the first copy's icon is gone"
+}
+
+case_menu() {
+  e2e_start_and_wait quillomere
+  e2e_point_at_icon
+  # The menu opens on the press, before the button comes up.
+  xdotool mousedown 3
+  e2e_wait 10 "the menu on a right press" e2e_program_window_shown
+  e2e_called user32.TrackPopupMenuEx || e2e_fail "no TrackPopupMenuEx on the press"
+  xdotool mouseup 3
+  sleep 0.5
+  e2e_program_window_shown || e2e_fail "the menu closed when the button came up"
+  e2e_screenshot menu
+
+  # The shell's rules: the window to the foreground first, then the menu.
+  local foreground track
+  foreground=$(first_line "Call user32.SetForegroundWindow(")
+  track=$(first_line "Call user32.TrackPopupMenuEx(")
+  [ -n "$foreground" ] && [ "$foreground" -lt "$track" ] || e2e_fail "SetForegroundWindow did not come before the menu"
+
+  e2e_running "$E2E_PID" || e2e_fail "the program ended"
+}
+
+case_clicks() {
+  e2e_start_and_wait quillomere
+  e2e_point_at_icon
+  xdotool click 1
+  sleep 0.5
+  xdotool click --repeat 2 --delay 100 1
+  sleep 1.5
+  # They reached the program as tray callbacks (left down, double click) ...
+  local callback
+  for callback in 00000201 00000203; do
+    grep -aq "msg=WM_MOUSEMOVE,wp=00000001,lp=$callback)" "$E2E_LOG" || e2e_fail "no tray callback $callback"
+  done
+  # ... and did nothing.
+  ! e2e_called user32.TrackPopupMenuEx || e2e_fail "a left click or double click opened the menu"
+  ! e2e_program_window_shown || e2e_fail "a window appeared after left clicks"
+  # A right press still opens the menu, once.
+  xdotool click 3
+  e2e_wait 10 "the menu after the left clicks" e2e_program_window_shown
+  [ "$(e2e_call_count user32.TrackPopupMenuEx)" -eq 1 ] || e2e_fail "the menu opened more than once"
+}
+
+case_version() {
+  e2e_start_and_wait quillomere
+  e2e_open_menu
+  choose_menu_item last
+  e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
+  sleep 0.5
+  e2e_screenshot version
+
+  local url=${QUILLOMERE_HOMEPAGE_URL:?} text
+  text=$(wine "$E2E_PROBE" box-text Quillomere | tr -d '\r')
+  printf '%s\n' "$text" >"$E2E_OUT/box-text.txt"
+  echo "$text" | grep -qxF "Quillomere Version 0.13\\r\\n\\r\\n$url" ||
+    e2e_fail "the box does not say 'Quillomere Version 0.13', an empty line and $url: $text"
+  local call
+  call=$(e2e_calls user32.MessageBoxW)
+  echo "$call" | grep -qF "L\"$(e2e_relay_escape $'Quillomere Version 0.13\r\n\r\n'"$url")\"" &&
+    echo "$call" | grep -qF 'L"Quillomere",00000040)' ||
+    e2e_fail "MessageBoxW was not called with the text, the title Quillomere and style 64: $call"
+
+  # After the menu, a posted WM_NULL to Form1 (the shell's rule).
+  local menu_done null
+  menu_done=$(first_line "Ret  user32.TrackPopupMenuEx(")
+  null=$(first_line "Call user32.PostMessageW($(form1_handle),00000000,")
+  [ -n "$menu_done" ] && [ -n "$null" ] && [ "$menu_done" -lt "$null" ] ||
+    e2e_fail "no WM_NULL posted after the menu"
+
+  local ok
+  ok=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no OK button"
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove $ok click 1
+  e2e_wait 10 "the box to close" bash -c "! wine '$E2E_PROBE' box-text Quillomere"
+  e2e_running "$E2E_PID" || e2e_fail "the program ended with the box"
+}
+
+case_exit() {
+  e2e_start_and_wait quillomere
+  e2e_open_menu
+  choose_menu_item first
+  expect_closed_with_default
+  local loads_after
+  loads_after=$(sed -n "$(first_line "$NIM_DELETE"),\$p" "$E2E_LOG" | grep -ac 'Call user32.LoadImageW(' || true)
+  [ "$loads_after" -eq 0 ] || e2e_fail "a cursor was loaded after the icon was removed"
+}
+
+case_exit_without_default() {
+  local app
+  app=$(copy_program "$E2E_OUT/app" "$E2E_BIN"/moon{1..20}.cur)
+  e2e_start_and_wait quillomere "$app/quillomere.exe"
+  e2e_open_menu
+  choose_menu_item first
+  e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+
+  e2e_loads_with_results | grep -qE '\\default\.cur 00000000$' || e2e_fail "default.cur was not tried"
+  local scheme delete
+  scheme=$(first_line "Call user32.SystemParametersInfoW(00000057,")
+  delete=$(first_line "$NIM_DELETE")
+  [ -n "$scheme" ] || e2e_fail "the cursor scheme was not reloaded"
+  [ -n "$delete" ] && [ "$scheme" -lt "$delete" ] || e2e_fail "the icon was not removed after the scheme came back"
+  [ "$(sed -n "${scheme},\$p" "$E2E_LOG" | grep -ac 'moon[0-9]*\.cur')" -eq 0 ] ||
+    e2e_fail "a phase cursor was installed again after the restore"
+  e2e_wait 10 "the tray icon to go" e2e_tray_hidden
+}
+
+case_wm_close() {
+  e2e_start_and_wait quillomere
+  wine "$E2E_PROBE" close || e2e_fail "Form1 was not found by its class and caption"
+  expect_closed_with_default
+}
+
+case_taskbar_created() {
+  e2e_start_and_wait quillomere
+  # As when Explorer restarts: the icon is gone, then the shell says so.
+  wine "$E2E_PROBE" drop-icon || e2e_fail "could not remove the icon"
+  e2e_wait 10 "the icon to be gone" e2e_tray_hidden
+  wine "$E2E_PROBE" taskbar-created
+  e2e_wait 10 "the icon to come back" e2e_tray_shown
+  [ "$(line_count "$NIM_ADD")" -eq 2 ] || e2e_fail "the icon was not added again"
+  e2e_screenshot icon-back
+}
+
+case_other_folder() {
+  # A folder name with spaces and Japanese, started from another folder in
+  # which every cursor file name is planted.
+  local app cwd file
+  app=$(copy_program "$E2E_OUT/アプリ の フォルダ" "$E2E_BIN"/default.cur "$E2E_BIN"/moon{1..20}.cur)
+  cwd="$E2E_OUT/cwd"
+  mkdir -p "$cwd"
+  for file in default.cur moon{1..20}.cur; do cp "$E2E_BIN/moon18.cur" "$cwd/$file"; done
+
+  e2e_start_and_wait quillomere "$app/quillomere.exe" "$cwd"
+  wine "$E2E_PROBE" close
+  e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+
+  local folder files
+  folder=$(e2e_relay_folder "$app")
+  files=$(e2e_loaded_files | grep '\.cur$')
+  printf '%s\n' "$files" >"$E2E_OUT/loaded.txt"
+  [ "$(echo "$files" | grep -c .)" -ge 2 ] || e2e_fail "expected a phase cursor and default.cur, got: $files"
+  if echo "$files" | grep -vF "${folder}\\"; then e2e_fail "files were loaded from outside $folder"; fi
+  echo "$files" | grep -qF "${folder}\\\\default.cur" || e2e_fail "default.cur did not come from $folder"
+}
+
+case_reinstall() {
+  e2e_start_and_wait quillomere
+  local phase count
+  phase=$(loaded_names | head -n 1)
+  count=$(loaded_names | wc -l)
+
+  # The system reloads its cursors, then the display changes: each puts the
+  # phase cursor back once, and a reinstall never leads to another.
+  local trigger
+  for trigger in cursor-scheme display-change; do
+    wine "$E2E_PROBE" "$trigger"
+    count=$((count + 1))
+    e2e_wait 10 "the phase cursor after $trigger" test "$(loaded_names | wc -l)" -ge "$count"
+    sleep 1.5
+    [ "$(loaded_names | wc -l)" -eq "$count" ] || e2e_fail "$trigger led to more than one reinstall"
+    [ "$(loaded_names | tail -n 1)" = "$phase" ] || e2e_fail "$trigger installed $(loaded_names | tail -n 1), not $phase"
+  done
+  installed_handle "$phase" >/dev/null
+
+  wine "$E2E_PROBE" close
+  expect_closed_with_default
+}
+
+case_name=$1
+case "$case_name" in
+  start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
+    taskbar-created | other-folder | reinstall) ;;
+  *) e2e_fail "unknown case '$case_name'" ;;
+esac
+e2e_setup "$@"
+"case_${case_name//-/_}"
