@@ -25,20 +25,13 @@ e2e_wait() {
   done
 }
 
-# Starts Xvfb on a display it picks itself (-displayfd) and exports DISPLAY.
-# Sets E2E_XVFB_PID.
+# Starts Xvfb on a display it picks itself and exports DISPLAY. Sets
+# E2E_XVFB_PID.
 e2e_start_xvfb() {
-  local dir=$1 number=""
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local deadline=$((SECONDS + 20))
-  while [ -z "$number" ]; do
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "Xvfb gave no display number"
-    sleep 0.1
-    number=$(tr -dc '0-9' <"$dir/display")
-  done
-  export DISPLAY=":$number"
+  # shellcheck source=scripts/xvfb.sh
+  source "$e2e_scripts/xvfb.sh"
+  quillomere_start_xvfb "$1" || e2e_fail "no virtual display"
+  E2E_XVFB_PID=$QUILLOMERE_XVFB_PID
 }
 
 # The test prefix (WINEPREFIX) with the Japanese font, Wine's own window
