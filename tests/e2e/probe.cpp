@@ -6,6 +6,7 @@
 //                      Wine's tray window (inside its frame)
 //   form1              prints "hidden" or "visible" for Form1; fails if absent
 //   close              posts WM_CLOSE to Form1
+//   end-session        tells Form1 the session ends, as at log-off
 //   drop-icon          removes Form1's tray icon, as a restarting shell loses it
 //   taskbar-created    broadcasts the shell's "TaskbarCreated" message
 //   cursor-scheme      broadcasts WM_SETTINGCHANGE for SPI_SETCURSORS
@@ -92,6 +93,18 @@ int Close() {
   return form1 != nullptr && ::PostMessageW(form1, WM_CLOSE, 0, 0) ? kOk : kFailed;
 }
 
+// What the system does at log-off: asks, then tells. The program may be gone
+// once the second message has been handled.
+int EndSession() {
+  HWND form1 = FindForm1();
+  if (form1 == nullptr) return kFailed;
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(form1, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+  if (answer == FALSE) return kFailed;
+  ::SendMessageTimeoutW(form1, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+  return kOk;
+}
+
 int DropIcon() {
   HWND form1 = FindForm1();
   if (form1 == nullptr) return kFailed;
@@ -145,6 +158,7 @@ int main(int argc, char** argv) {
   if (command == "icon-point") return IconPoint();
   if (command == "form1") return Form1State();
   if (command == "close") return Close();
+  if (command == "end-session") return EndSession();
   if (command == "drop-icon") return DropIcon();
   if (command == "taskbar-created") {
     Broadcast(::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -160,7 +174,7 @@ int main(int argc, char** argv) {
   }
   if (command == "box-text" && argc > 2) return BoxText(argv[2]);
   if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
-  std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|drop-icon|taskbar-created|"
+  std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|end-session|drop-icon|taskbar-created|"
              "cursor-scheme|display-change|box-text TITLE|box-button TITLE\n",
              stderr);
   return kUsage;

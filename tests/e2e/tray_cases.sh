@@ -223,6 +223,12 @@ case_wm_close() {
   expect_closed_with_default
 }
 
+case_end_session() {
+  e2e_start_and_wait quillomere
+  wine "$E2E_PROBE" end-session || e2e_fail "Form1 refused the end of the session"
+  expect_closed_with_default
+}
+
 case_taskbar_created() {
   e2e_start_and_wait quillomere
   # As when Explorer restarts: the icon is gone, then the shell says so.
@@ -282,7 +288,7 @@ case_reinstall() {
 case_name=$1
 case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
-    taskbar-created | other-folder | reinstall) ;;
+    end-session | taskbar-created | other-folder | reinstall) ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac
 e2e_setup "$@"
