@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Short runs of the measuring tools, for CI: each a few seconds of work, and
-# each fails on a real fault (a broken harness, a violated change test).
-# No timing is checked.
-#   bash bench/smoke.sh [BUILD_DIR]      default build/native-release
+# Short runs of the measuring tools, for CI: each fails on a real fault (a
+# broken harness, a violated change test, a program that stops answering or
+# keeps growing). No timing is checked.
+#   bash bench/smoke.sh [BUILD_DIR [MINGW_BUILD_DIR]]
+# BUILD_DIR (default build/native-release) is configured and built here with
+# the native-release preset. With MINGW_BUILD_DIR, an already built mingw
+# preset, quillomere.exe also runs under Wine: a 2-minute soak and a
+# 15-second cost run (about 3 minutes with the Wine prefix).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build/native-release}
+mingw=${2:-}
 
 cmake --preset native-release -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" \
@@ -22,4 +27,9 @@ bin="$build/bin"
 # years of the calendar hour by hour.
 "$bin/quillomere-simulate" --from 1999-12-01 --to 2000-03-01
 "$bin/quillomere-simulate" --from 1583-01-01 --to 1590-01-01 --step 60
+
+if [ -n "$mingw" ]; then
+  bash bench/soak/soak.sh 120 "$mingw/bin" "$mingw/bench-smoke"
+  bash bench/cost/cost.sh 15 "$mingw/bin" "$mingw/bench-smoke"
+fi
 echo "bench smoke: all passed"

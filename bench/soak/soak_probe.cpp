@@ -1,0 +1,140 @@
+// quillomere-soak-probe: reads, from outside, what a running tray program
+// owns and whether it still answers, under Wine.
+//
+//   stats TARGET   one line: pid, handles (-1 when unknown), gdi, user, workingSet, peakWorkingSet,
+//                  private (bytes), cpuMs (user + kernel), replyMs (WM_NULL
+//                  round trip; -1 when it did not answer within 5 s)
+//   close TARGET   posts WM_CLOSE to its window
+//
+// TARGET is "quillomere" (Form1) or "minimal" (quillomere-minimal-tray).
+// Exit status: 0 done, 1 no such window or process, 2 bad usage, 3 the
+// window did not answer.
+
+#include <windows.h>
+#include <psapi.h>
+#include <winternl.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "cost/minimal_tray.h"
+#include "tray/form1.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kNotFound = 1;
+constexpr int kUsage = 2;
+constexpr int kNotAnswering = 3;
+constexpr UINT kReplyTimeoutMs = 5000;
+
+// Closes the process handle on every path.
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(HANDLE h) : handle_(h) {}
+  ~ProcessHandle() {
+    if (handle_ != nullptr) ::CloseHandle(handle_);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+HWND FindTarget(std::string_view target) {
+  if (target == "quillomere") return ::FindWindowW(quillomere::tray::kForm1ClassName, quillomere::tray::kForm1Caption);
+  if (target == "minimal") {
+    return ::FindWindowW(quillomere::bench::kMinimalTrayClassName, quillomere::bench::kMinimalTrayCaption);
+  }
+  return nullptr;
+}
+
+// The process's handle count from the system's process list: Wine answers
+// GetProcessHandleCount for other processes with 0, but its process list
+// carries the server's own count.
+long SystemHandleCount(DWORD pid) {
+  constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+  std::vector<unsigned char> buffer(1 << 16);
+  NTSTATUS status = kLengthMismatch;
+  for (int attempt = 0; attempt < 8 && status == kLengthMismatch; ++attempt) {
+    ULONG needed = 0;
+    status = ::NtQuerySystemInformation(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                                        &needed);
+    if (status == kLengthMismatch) buffer.resize(buffer.size() * 2 > needed ? buffer.size() * 2 : needed + 4096);
+  }
+  if (status < 0) return -1;
+  std::size_t offset = 0;
+  for (;;) {
+    const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
+    if (reinterpret_cast<ULONG_PTR>(entry->UniqueProcessId) == pid) return static_cast<long>(entry->HandleCount);
+    if (entry->NextEntryOffset == 0) return -1;
+    offset += entry->NextEntryOffset;
+  }
+}
+
+unsigned long long Milliseconds(const FILETIME& t) {
+  ULARGE_INTEGER v;
+  v.LowPart = t.dwLowDateTime;
+  v.HighPart = t.dwHighDateTime;
+  return v.QuadPart / 10000;
+}
+
+int Stats(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  ProcessHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (process.get() == nullptr) return kNotFound;
+
+  const long handles = SystemHandleCount(pid);
+  const DWORD gdi = ::GetGuiResources(process.get(), GR_GDIOBJECTS);
+  const DWORD user = ::GetGuiResources(process.get(), GR_USEROBJECTS);
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  ::GetProcessMemoryInfo(process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME userTime{};
+  ::GetProcessTimes(process.get(), &created, &exited, &kernel, &userTime);
+
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER before;
+  LARGE_INTEGER after;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&before);
+  DWORD_PTR ignored = 0;
+  const LRESULT answered =
+      ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kReplyTimeoutMs, &ignored);
+  ::QueryPerformanceCounter(&after);
+  const double replyMs =
+      answered ? 1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) / static_cast<double>(frequency.QuadPart)
+               : -1.0;
+
+  std::printf("pid=%lu handles=%ld gdi=%lu user=%lu workingSet=%lu peakWorkingSet=%lu private=%lu cpuMs=%llu replyMs=%.2f\n",
+              static_cast<unsigned long>(pid), handles, static_cast<unsigned long>(gdi),
+              static_cast<unsigned long>(user), static_cast<unsigned long>(memory.WorkingSetSize),
+              static_cast<unsigned long>(memory.PeakWorkingSetSize), static_cast<unsigned long>(memory.PrivateUsage),
+              Milliseconds(kernel) + Milliseconds(userTime), replyMs);
+  return answered ? kOk : kNotAnswering;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: quillomere-soak-probe stats|close quillomere|minimal\n", stderr);
+    return kUsage;
+  }
+  const std::string_view command = argv[1];
+  HWND window = FindTarget(argv[2]);
+  if (command != "stats" && command != "close") return kUsage;
+  if (window == nullptr) {
+    std::fprintf(stderr, "no window for %s\n", argv[2]);
+    return kNotFound;
+  }
+  if (command == "close") return ::PostMessageW(window, WM_CLOSE, 0, 0) ? kOk : kNotFound;
+  return Stats(window);
+}
