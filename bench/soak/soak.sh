@@ -126,8 +126,9 @@ e2e_wait 10 "the tray icon to go" e2e_tray_hidden
 # Wine's SetSystemCursor is a stub that keeps every cursor handed to it
 # (about 6 KiB of the process's memory each), where Windows takes the cursor
 # over and frees the one it replaces; each "cursors" round makes the program
-# install its cursor once more, so memory gets 8 KiB per such round on top
-# of the 1 MiB margin. Handles and descriptors get no margin.
+# install its cursor once more, so memory gets 8 KiB for each round between
+# the two thirds on top of a 1 MiB margin. Handles and descriptors get no
+# margin.
 per_cursor_kb=0
 case " $rounds " in *" cursors "*) per_cursor_kb=8 ;; esac
 verdict=$(awk -F, -v total="$seconds" -v perCursor="$per_cursor_kb" '
@@ -142,7 +143,8 @@ verdict=$(awk -F, -v total="$seconds" -v perCursor="$per_cursor_kb" '
   END {
     if (n < 6) { print "too-short"; exit }
     out = ""
-    if (grows(v3, 1024 + perCursor * (r[n] - r[1]))) out = out " memory"
+    gap = r[n - int(n / 3) + 1] - r[int(n / 3)]  # rounds between the two thirds
+    if (grows(v3, 1024 + perCursor * gap)) out = out " memory"
     if (grows(v4, 0)) out = out " file-descriptors"
     if (grows(v5, 0)) out = out " handles"
     print (out == "" ? "steady" : "growing:" out)
@@ -155,6 +157,9 @@ last=$(tail -n 1 "$csv")
   echo "first sample (s,round,rss_kb,fds,handles,working_set,reply_ms): $first"
   echo "last sample:                                                    $last"
   awk -F, 'NR > 1 { if ($3 > m) m = $3; if (r == "" || $7 > r) r = $7 } END { print "peak resident memory " m " KiB, slowest WM_NULL reply " r " ms" }' "$csv"
+  # Least-squares trend of resident memory against rounds, after the first fifth.
+  awk -F, -v total="$seconds" 'NR > 1 && $1 >= total / 5 { n++; x += $2; y += $3; xx += $2 * $2; xy += $2 * $3 }
+    END { d = n * xx - x * x; if (n > 1 && d > 0) printf "resident memory trend after the first fifth: %.2f KiB per round\n", (n * xy - x * y) / d }' "$csv"
   echo "ended through the menu with status 0; growth check: $verdict"
 } | tee "$summary"
 case "$verdict" in
