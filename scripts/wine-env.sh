@@ -22,10 +22,10 @@ quillomere_wine_prefix() {
       touch "$WINEPREFIX/.quillomere-ready"
     fi
     # Prefixes made before the font setting existed get it too.
-    if [ ! -f "$WINEPREFIX/.quillomere-fonts" ]; then
+    if [ ! -f "$WINEPREFIX/.quillomere-japanese-font" ]; then
       quillomere_wine_japanese_font
       wineserver --wait || true
-      touch "$WINEPREFIX/.quillomere-fonts"
+      touch "$WINEPREFIX/.quillomere-japanese-font"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
@@ -38,6 +38,8 @@ quillomere_wine_reg_import() {
 # The interface text is Japanese. Wine's interface fonts (Tahoma, or MS UI
 # Gothic under a Japanese locale) are not there or have no Japanese glyphs,
 # so their names are replaced by IPA Gothic (Debian fonts-ipafont-gothic).
+# Wine keeps a font that is installed (Wine's own Tahoma, fonts-wine), so
+# Tahoma is also linked to IPA Gothic for the glyphs it lacks.
 quillomere_wine_japanese_font() {
   local reg
   reg=$(mktemp --suffix=.reg)
@@ -54,4 +56,6 @@ REGEDIT4
 REG
   quillomere_wine_reg_import "$reg"
   rm -f "$reg"
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
 }
