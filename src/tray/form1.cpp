@@ -247,7 +247,7 @@ HWND CreateForm1(HINSTANCE instance) {
   windowClass.lpfnWndProc = Form1WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconGroup));
-  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.lpszClassName = kForm1ClassName;
   if (::RegisterClassExW(&windowClass) == 0) return nullptr;
 
