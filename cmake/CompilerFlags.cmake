@@ -22,7 +22,10 @@ endif()
 
 if(MINGW)
   # One executable with no DLL beyond Windows' own.
-  target_link_options(quillomere_flags INTERFACE -static -static-libgcc -static-libstdc++)
+  # No link time in the PE header: the same sources give the same bytes, and
+  # so the same zip and installer.
+  target_link_options(quillomere_flags INTERFACE -static -static-libgcc -static-libstdc++
+    -Wl,--no-insert-timestamp)
 endif()
 
 if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)
