@@ -64,7 +64,7 @@ std::wstring FromUtf8(std::string_view text) {
   return wide;
 }
 
-// The tip in the system's ANSI code page, NUL included, as the record wants.
+// The tip in the system's ANSI code page, short enough for its NUL to fit.
 std::string AnsiTip() {
   const std::wstring tip = FromUtf8(kProductName);
   char bytes[kTrayTipSize] = {};
@@ -112,9 +112,10 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
   form1.mnuTray = form1.menuBar ? ::GetSubMenu(form1.menuBar.get(), 0) : nullptr;
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 
-  form1.trayIcon.reset(static_cast<HICON>(::LoadImageW(create.hInstance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
-                                                       ::GetSystemMetrics(SM_CXSMICON),
-                                                       ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+  // The icon group's image of the size the tray draws.
+  form1.trayIcon.reset(static_cast<HICON>(
+      ::LoadImageW(create.hInstance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                   ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
   form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), HandleValue(form1.trayIcon.get()), AnsiTip());
   // Fails when the shell is not up yet (a start from the Startup folder);
   // the timer tries again.
