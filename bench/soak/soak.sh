@@ -123,14 +123,15 @@ e2e_wait_exit "$BENCH_PID" 30 || status=$?
 e2e_wait 10 "the tray icon to go" e2e_tray_hidden
 
 # Growth: the columns rss_kb (3), fds (4), handles (5), after the first fifth.
-# Wine's SetSystemCursor is a stub that keeps every cursor handed to it
-# (about 6 KiB of the process's memory each), where Windows takes the cursor
-# over and frees the one it replaces; each "cursors" round makes the program
-# install its cursor once more, so memory gets 8 KiB for each round between
-# the two thirds on top of a 1 MiB margin. Handles and descriptors get no
-# margin.
+# Wine's SetSystemCursor is a stub: every cursor handed to it stays in the
+# process, 8.8 KiB each (quillomere-soak-probe cursor-cost FILE COUNT
+# measures it; a destroyed cursor leaves nothing), where Windows takes the
+# cursor over and frees the one it replaces. Each "cursors" round makes the
+# program install its cursor once more, so memory gets 12 KiB for each round
+# between the two thirds on top of a 1 MiB margin. Handles and descriptors
+# get no margin.
 per_cursor_kb=0
-case " $rounds " in *" cursors "*) per_cursor_kb=8 ;; esac
+case " $rounds " in *" cursors "*) per_cursor_kb=12 ;; esac
 verdict=$(awk -F, -v total="$seconds" -v perCursor="$per_cursor_kb" '
   NR == 1 { next }
   $1 >= total / 5 { n++; r[n] = $2; v3[n] = $3; v4[n] = $4; v5[n] = $5 }

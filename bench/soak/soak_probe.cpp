@@ -5,6 +5,11 @@
 //                  private (bytes), cpuMs (user + kernel), replyMs (WM_NULL
 //                  round trip; -1 when it did not answer within 5 s)
 //   close TARGET   posts WM_CLOSE to its window
+//   cursor-cost FILE COUNT
+//                  what one cursor install costs this process under Wine:
+//                  loads FILE as the program does COUNT times, giving each to
+//                  SetSystemCursor, then COUNT times more, destroying each;
+//                  prints the growth of the working set per cursor for both
 //
 // TARGET is "quillomere" (Form1) or "minimal" (quillomere-minimal-tray).
 // Exit status: 0 done, 1 no such window or process, 2 bad usage, 3 the
@@ -15,6 +20,7 @@
 #include <winternl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -121,11 +127,46 @@ int Stats(HWND window) {
   return answered ? kOk : kNotAnswering;
 }
 
+SIZE_T OwnWorkingSet() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
+  return memory.WorkingSetSize;
+}
+
+int CursorCost(const char* file, const char* countText) {
+  const int count = std::atoi(countText);
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, file, -1, nullptr, 0);
+  if (count <= 0 || length <= 0) return kUsage;
+  std::vector<wchar_t> path(static_cast<std::size_t>(length));
+  ::MultiByteToWideChar(CP_UTF8, 0, file, -1, path.data(), length);
+  auto load = [&] {
+    return static_cast<HCURSOR>(
+        ::LoadImageW(nullptr, path.data(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+  };
+  HCURSOR warmUp = load();
+  if (warmUp == nullptr) return kNotFound;
+  ::DestroyCursor(warmUp);
+
+  const SIZE_T start = OwnWorkingSet();
+  for (int i = 0; i < count; ++i) ::SetSystemCursor(load(), 32512);  // OCR_NORMAL: the system owns it
+  const SIZE_T given = OwnWorkingSet();
+  for (int i = 0; i < count; ++i) ::DestroyCursor(load());
+  const SIZE_T destroyed = OwnWorkingSet();
+  std::printf("givenToSetSystemCursorKiB=%.2f destroyedKiB=%.2f\n",
+              (static_cast<double>(given) - static_cast<double>(start)) / 1024 / count,
+              (static_cast<double>(destroyed) - static_cast<double>(given)) / 1024 / count);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "cursor-cost") return CursorCost(argv[2], argv[3]);
   if (argc != 3) {
-    std::fputs("usage: quillomere-soak-probe stats|close quillomere|minimal\n", stderr);
+    std::fputs("usage: quillomere-soak-probe stats|close quillomere|minimal\n"
+               "       quillomere-soak-probe cursor-cost FILE COUNT\n",
+               stderr);
     return kUsage;
   }
   const std::string_view command = argv[1];
