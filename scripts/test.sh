@@ -14,3 +14,7 @@ ctest --preset native -j"$jobs"
 cmake --preset mingw
 cmake --build --preset mingw -j"$jobs"
 ctest --preset mingw
+
+# Short runs of the measuring tools (accuracy, simulation, benchmark, and a
+# two-minute soak and cost run of the real program under Wine).
+bash bench/smoke.sh build/native-release build/mingw

@@ -45,21 +45,6 @@ close_menu() {
   e2e_wait 10 "the menu to close" no_program_window
 }
 
-# choose_menu_item first|last: 終了 is the first item, バージョン the last.
-choose_menu_item() {
-  local menu WIDTH HEIGHT X Y y
-  menu=$(e2e_program_windows | head -n 1)
-  [ -n "$menu" ] || e2e_fail "no menu to choose from"
-  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
-  case "$1" in
-    first) y=$((Y + 12)) ;;
-    last) y=$((Y + HEIGHT - 12)) ;;
-  esac
-  xdotool mousemove $((X + WIDTH / 2)) "$y"
-  sleep 0.3
-  xdotool click 1
-}
-
 round_menu() {
   e2e_open_menu
   close_menu
@@ -67,7 +52,7 @@ round_menu() {
 
 round_version() {
   e2e_open_menu
-  choose_menu_item last
+  e2e_choose_menu_item last
   e2e_wait 10 "the version box" box_shown
   local point
   point=$(wine "$BENCH_E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no button in the version box"
@@ -116,7 +101,7 @@ done
 
 # The end, through the menu.
 e2e_open_menu
-choose_menu_item first
+e2e_choose_menu_item first
 status=0
 e2e_wait_exit "$BENCH_PID" 30 || status=$?
 [ "$status" -eq 0 ] || e2e_fail "quillomere.exe ended through the menu with status $status"

@@ -209,3 +209,20 @@ e2e_relay_escape() {
 
 # The Windows form of a Unix folder as the relay log writes it.
 e2e_relay_folder() { e2e_relay_escape "$(winepath -w "$1" 2>/dev/null)"; }
+
+# Clicks the first (終了) or the last (バージョン) item of the open menu,
+# a little inside its frame: the keyboard would go to the tray window,
+# which has the X focus.
+e2e_choose_menu_item() {
+  local menu WIDTH HEIGHT X Y y
+  menu=$(e2e_program_windows | head -n 1)
+  [ -n "$menu" ] || e2e_fail "no menu to choose from"
+  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  case "$1" in
+    first) y=$((Y + 12)) ;;
+    last) y=$((Y + HEIGHT - 12)) ;;
+  esac
+  xdotool mousemove $((X + WIDTH / 2)) "$y"
+  sleep 0.3
+  xdotool click 1
+}

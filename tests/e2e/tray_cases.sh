@@ -51,23 +51,6 @@ expect_closed_with_default() {
   e2e_wait 10 "the tray icon to go" e2e_tray_hidden
 }
 
-# Clicks the first (終了) or the last (バージョン) item of the open menu,
-# a little inside its frame: the keyboard would go to the tray window,
-# which has the X focus.
-choose_menu_item() {
-  local menu WIDTH HEIGHT X Y y
-  menu=$(e2e_program_windows | head -n 1)
-  [ -n "$menu" ] || e2e_fail "no menu to choose from"
-  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
-  case "$1" in
-    first) y=$((Y + 12)) ;;
-    last) y=$((Y + HEIGHT - 12)) ;;
-  esac
-  xdotool mousemove $((X + WIDTH / 2)) "$y"
-  sleep 0.3
-  xdotool click 1
-}
-
 # A copy of the program and its cursor files in another folder; prints it.
 copy_program() {
   local folder=$1
@@ -157,7 +140,7 @@ case_clicks() {
 case_version() {
   e2e_start_and_wait quillomere
   e2e_open_menu
-  choose_menu_item last
+  e2e_choose_menu_item last
   e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
   sleep 0.5
   e2e_screenshot version
@@ -191,7 +174,7 @@ case_version() {
 case_exit() {
   e2e_start_and_wait quillomere
   e2e_open_menu
-  choose_menu_item first
+  e2e_choose_menu_item first
   expect_closed_with_default
   local loads_after
   loads_after=$(sed -n "$(first_line "$NIM_DELETE"),\$p" "$E2E_LOG" | grep -ac 'Call user32.LoadImageW(' || true)
@@ -203,7 +186,7 @@ case_exit_without_default() {
   app=$(copy_program "$E2E_OUT/app" "$E2E_BIN"/moon{1..20}.cur)
   e2e_start_and_wait quillomere "$app/quillomere.exe"
   e2e_open_menu
-  choose_menu_item first
+  e2e_choose_menu_item first
   e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
 
   e2e_loads_with_results | grep -qE '\\default\.cur 00000000$' || e2e_fail "default.cur was not tried"
