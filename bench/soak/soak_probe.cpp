@@ -26,6 +26,7 @@
 
 #include "cost/minimal_tray.h"
 #include "tray/form1.h"
+#include "tray/win32_handles.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ constexpr int kNotFound = 1;
 constexpr int kUsage = 2;
 constexpr int kNotAnswering = 3;
 constexpr UINT kReplyTimeoutMs = 5000;
-
-// Closes the process handle on every path.
-class ProcessHandle {
- public:
-  explicit ProcessHandle(HANDLE h) : handle_(h) {}
-  ~ProcessHandle() {
-    if (handle_ != nullptr) ::CloseHandle(handle_);
-  }
-  ProcessHandle(const ProcessHandle&) = delete;
-  ProcessHandle& operator=(const ProcessHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 HWND FindTarget(std::string_view target) {
   if (target == "quillomere") return ::FindWindowW(quillomere::tray::kForm1ClassName, quillomere::tray::kForm1Caption);
@@ -91,7 +77,8 @@ unsigned long long Milliseconds(const FILETIME& t) {
 int Stats(HWND window) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(window, &pid);
-  ProcessHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  const quillomere::tray::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (process.get() == nullptr) return kNotFound;
 
   const long handles = SystemHandleCount(pid);

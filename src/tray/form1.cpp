@@ -13,6 +13,7 @@
 #include "tray/win32_clock.h"
 #include "tray/win32_cursor_system.h"
 #include "tray/win32_handles.h"
+#include "tray/wide_text.h"
 
 #ifndef QUILLOMERE_HOMEPAGE_URL
 #error "QUILLOMERE_HOMEPAGE_URL (the address in the version message) is a build setting"
@@ -54,15 +55,6 @@ struct Form1State {
 };
 
 Form1State form1;
-
-std::wstring FromUtf8(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
 
 // The tip in the system's ANSI code page, short enough for its NUL to fit.
 std::string AnsiTip() {
