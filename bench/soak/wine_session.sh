@@ -7,18 +7,6 @@ bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$bench_root/tests/e2e/lib.sh"
 
-BENCH_PIDS=()
-
-bench_cleanup() {
-  local status=$?
-  local pid
-  for pid in "${BENCH_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wineserver -k 2>/dev/null || true
-  [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  exit "$status"
-}
-
 # bench_session OUT_DIR BIN_DIR: checks the programs, prepares the prefix,
 # starts the display and waits for the tray. Sets BENCH_OUT, BENCH_BIN,
 # BENCH_E2E_PROBE, BENCH_PROBE.
@@ -42,7 +30,10 @@ bench_session() {
   if [ ! -f "$prefix/.quillomere-ready" ]; then
     bash "$bench_root/tests/e2e/prepare_prefix.sh" "$prefix"
   fi
-  trap bench_cleanup EXIT
+  # The end-to-end tests' cleanup: the programs started, Wine and the display.
+  E2E_CASE=$(basename "$0" .sh)
+  E2E_PIDS=()
+  trap e2e_cleanup EXIT
   e2e_start_xvfb "$BENCH_OUT"
   e2e_use_prefix "$prefix"
   wine "$BENCH_E2E_PROBE" wait-shell || e2e_fail "the shell's tray did not come up"
@@ -53,7 +44,7 @@ bench_session() {
 bench_start() {
   (cd "$BENCH_BIN" && WINEDEBUG=-all exec wine "$1") >"$BENCH_OUT/${1%.exe}.log" 2>&1 &
   BENCH_PID=$!
-  BENCH_PIDS+=("$BENCH_PID")
+  E2E_PIDS+=("$BENCH_PID")
 }
 
 # Readings of a Linux process: resident and peak resident memory (KiB), open
