@@ -8,28 +8,6 @@
 
 namespace quillomere::tray {
 
-namespace {
-
-// OCR_NORMAL from <winuser.h>, which only defines it under OEMRESOURCE.
-constexpr DWORD kNormalArrow = 32512;
-
-}  // namespace
-
-std::wstring ExecutablePath() {
-  // Paths may be longer than MAX_PATH; grow until the name fits.
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    if (path.size() >= 32768) return {};  // longer than any Windows path
-    path.resize(path.size() * 2);
-  }
-}
-
 Win32CursorSystem::Win32CursorSystem(std::wstring modulePath) : modulePath_(std::move(modulePath)) {}
 
 CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
@@ -42,7 +20,7 @@ CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
 }
 
 bool Win32CursorSystem::SetSystemArrow(CursorHandle cursor) {
-  return ::SetSystemCursor(static_cast<HCURSOR>(cursor), kNormalArrow) != FALSE;
+  return ::SetSystemCursor(static_cast<HCURSOR>(cursor), OCR_NORMAL) != FALSE;
 }
 
 void Win32CursorSystem::DestroyCursor(CursorHandle cursor) {

@@ -11,9 +11,6 @@
 
 namespace quillomere::tray {
 
-// Full path of the running executable; empty if it cannot be had.
-std::wstring ExecutablePath();
-
 class Win32CursorSystem final : public CursorSystem {
  public:
   // modulePath: the executable's full path; the files lie beside it.
