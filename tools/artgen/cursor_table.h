@@ -55,6 +55,19 @@ static_assert(kCursors.size() == 21, "twenty phase cursors and the default arrow
 // scaling and at the larger pointer sizes.
 inline constexpr std::array<int, 5> kCursorSizes = {32, 48, 64, 96, 128};
 
+// The Xcursor files add 24 px, the size most X11 cursor themes default to,
+// so that the Moon is the size of the arrow it replaces.
+inline constexpr std::array<int, 6> kXcursorSizes = {24, 32, 48, 64, 96, 128};
+
+// The Xcursor file of a cursor: the Windows file's name without ".cur".
+constexpr std::string_view XcursorName(std::string_view fileName) {
+  constexpr std::string_view kSuffix = ".cur";
+  if (fileName.size() > kSuffix.size() && fileName.substr(fileName.size() - kSuffix.size()) == kSuffix) {
+    fileName.remove_suffix(kSuffix.size());
+  }
+  return fileName;
+}
+
 // The hotspot, in pixels at every size: the arrow's tip.
 inline constexpr int kHotspotX = 0;
 inline constexpr int kHotspotY = 0;

@@ -1,8 +1,13 @@
-// quillomere-artgen CURSOR_DIR ARTWORK_DIR
+// quillomere-artgen CURSOR_DIR ARTWORK_DIR [LINUX_DATA_DIR]
 //
 // Draws every picture of the program: the 21 cursor files into CURSOR_DIR
 // (beside the executables), the icon quillomere.ico and the review sheet
-// preview.png into ARTWORK_DIR. Same source, same bytes: nothing depends on
+// preview.png into ARTWORK_DIR. With LINUX_DATA_DIR, also what the Linux
+// program reads: the same 21 cursors as Xcursor files in
+// LINUX_DATA_DIR/cursors/ (moon1 ... moon20, default), its tray icon as
+// LINUX_DATA_DIR/quillomere-tray.xcur (the Xcursor container, so that the
+// program reads it with libXcursor) and the desktop icon quillomere.png in
+// ARTWORK_DIR. Same source, same bytes: nothing depends on
 // the clock, the locale or the machine's fonts.
 
 #include <cstdlib>
@@ -11,12 +16,15 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "artwork.h"
+#include "canvas.h"
 #include "cursor_table.h"
 #include "icon_container.h"
 #include "preview.h"
+#include "xcursor_file.h"
 
 namespace {
 
@@ -27,12 +35,30 @@ using artgen::Image;
 constexpr int kPreviewLargeSize = 96;
 constexpr int kPreviewSmallSize = 32;
 constexpr int kIconSizes[] = {16, 20, 24, 32, 48, 256};
+// What tray hosts ask for: 16 to 24 px panels, up to 64 px at 2x and 3x.
+constexpr int kTrayIconSizes[] = {16, 22, 24, 32, 48, 64};
+constexpr int kDesktopIconSize = 256;
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void GenerateLinux(const fs::path& dataDir, const fs::path& artworkDir) {
+  const fs::path cursorDir = dataDir / "cursors";
+  fs::create_directories(cursorDir);
+  for (const artgen::CursorArt& art : artgen::kCursors) {
+    std::vector<Image> images;
+    for (int size : artgen::kXcursorSizes) images.push_back(artgen::CursorImage(art, size));
+    WriteFile(cursorDir / std::string(artgen::XcursorName(art.fileName)),
+              artgen::XcursorFile(images, artgen::kHotspotX, artgen::kHotspotY));
+  }
+  std::vector<Image> tray;
+  for (int size : kTrayIconSizes) tray.push_back(artgen::IconImage(size));
+  WriteFile(dataDir / "quillomere-tray.xcur", artgen::XcursorFile(tray, 0, 0));
+  WriteFile(artworkDir / "quillomere.png", artgen::PngOf(artgen::IconImage(kDesktopIconSize)));
 }
 
 void Generate(const fs::path& cursorDir, const fs::path& artworkDir) {
@@ -78,12 +104,13 @@ void Generate(const fs::path& cursorDir, const fs::path& artworkDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: quillomere-artgen CURSOR_DIR ARTWORK_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: quillomere-artgen CURSOR_DIR ARTWORK_DIR [LINUX_DATA_DIR]\n";
     return EXIT_FAILURE;
   }
   try {
     Generate(argv[1], argv[2]);
+    if (argc == 4) GenerateLinux(argv[3], argv[2]);
   } catch (const std::exception& error) {
     std::cerr << "quillomere-artgen: " << error.what() << '\n';
     return EXIT_FAILURE;

@@ -1,0 +1,12 @@
+#pragma once
+
+// The Linux shell, the counterpart of the Windows program's Form1: the
+// pointer on X11, the tray icon and its menu on D-Bus, one loop for both.
+
+namespace quillomere::linux_shell {
+
+// Runs until 終了, SIGTERM, SIGINT, SIGHUP or the loss of the display.
+// Returns the process's exit status.
+int RunShell();
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+// The pointer change outlives the program: the X server keeps it until it
+// resets, even after kill -9. A forked child waits on a pipe to the program
+// and, when the pipe closes without the program having said goodbye, opens
+// its own connection and puts the user's arrow back.
+
+namespace quillomere::linux_shell {
+
+class RestoreGuard {
+ public:
+  // Forks the child. Call before any other connection or file is opened, so
+  // that the child holds nothing of the program's. Empty when fork fails.
+  static std::optional<RestoreGuard> Start();
+
+  RestoreGuard(RestoreGuard&& other) noexcept;
+  RestoreGuard& operator=(RestoreGuard&& other) noexcept;
+  RestoreGuard(const RestoreGuard&) = delete;
+  RestoreGuard& operator=(const RestoreGuard&) = delete;
+  // Without Dismiss the pipe closes as after a crash: the child restores.
+  ~RestoreGuard();
+
+  // The program restored the pointer itself (or never changed it): the child
+  // ends without touching the display.
+  void Dismiss();
+
+ private:
+  RestoreGuard(int pipe, pid_t child) : pipe_(pipe), child_(child) {}
+  int pipe_ = -1;
+  pid_t child_ = -1;
+};
+
+}  // namespace quillomere::linux_shell

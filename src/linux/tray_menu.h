@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The tray icon's menu as the Windows program has it (終了, a separator,
+// バージョン), with the phase as a disabled first line above them: GNOME shows
+// no tip for these icons, so the menu is where everyone can read it.
+
+namespace quillomere::linux_shell {
+
+enum class MenuAction { kNone, kQuit, kShowVersion };
+
+struct TrayMenuItem {
+  std::int32_t id;
+  std::string label;  // empty for a separator
+  bool enabled;
+  bool separator;
+};
+
+inline constexpr std::int32_t kMenuRootId = 0;
+inline constexpr std::int32_t kPhaseItemId = 1;
+inline constexpr std::int32_t kEndItemId = 3;
+inline constexpr std::int32_t kVersionItemId = 5;
+
+// The items below the root, top to bottom.
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine);
+
+// What a dbusmenu event asks for: only a click on 終了 or バージョン does
+// anything; hovers, openings and unknown ids do nothing.
+MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId);
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,228 @@
+// quillomere-x11-probe: what the tests and scripts/run.sh ask the X server.
+//
+//   windows               maps three probe windows (a theme-named arrow, a
+//                         font-cursor arrow, no cursor: the root's) and prints
+//                         "KIND X Y" for each centre; keeps them until stdin closes
+//   fresh-window X Y      the same with one theme-named window at X,Y, made now
+//   warp X Y              moves the pointer
+//   read                  prints the cursor on show: name, size, hotspot, serial
+//   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
+//   matches-theme THEME SIZE [WAIT] whether it is THEME's arrow at SIZE
+//   screenshot OUT.pam    the screen with the pointer drawn in, as a PAM file
+//
+// WAIT is how many seconds to keep looking before saying no. The exit status
+// is 0 for yes, 1 for no, 2 for a bad call or no display.
+
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct XFreer {
+  void operator()(void* data) const { XFree(data); }
+};
+struct ImagesDestroyer {
+  void operator()(XcursorImages* images) const { XcursorImagesDestroy(images); }
+};
+struct ImageDestroyer {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using UniqueDisplay = std::unique_ptr<Display, DisplayCloser>;
+using UniqueCursorImage = std::unique_ptr<XFixesCursorImage, XFreer>;
+using UniqueImages = std::unique_ptr<XcursorImages, ImagesDestroyer>;
+
+constexpr int kWindowSize = 200;
+
+Window MapWindow(Display* display, int x, int y, Cursor cursor) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+  attributes.override_redirect = True;  // no window manager: put it exactly there
+  unsigned long mask = CWBackPixel | CWOverrideRedirect;
+  if (cursor != None) {
+    attributes.cursor = cursor;
+    mask |= CWCursor;
+  }
+  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, kWindowSize, kWindowSize, 0,
+                                      CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+  XMapRaised(display, window);
+  return window;
+}
+
+// Keeps the windows until the caller closes our stdin.
+void HoldUntilStdinCloses(Display* display) {
+  XSync(display, False);
+  std::fflush(stdout);
+  char buffer[64];
+  while (::read(0, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int Windows(Display* display) {
+  const Cursor named = XcursorLibraryLoadCursor(display, "left_ptr");
+  const Cursor font = XCreateFontCursor(display, XC_left_ptr);
+  struct Probe {
+    const char* kind;
+    Cursor cursor;
+  };
+  const Probe probes[] = {{"named", named}, {"font", font}, {"none", None}};
+  int x = 40;
+  for (const Probe& probe : probes) {
+    MapWindow(display, x, 100, probe.cursor);
+    std::printf("%s %d %d\n", probe.kind, x + kWindowSize / 2, 100 + kWindowSize / 2);
+    x += kWindowSize + 40;
+  }
+  HoldUntilStdinCloses(display);
+  return 0;
+}
+
+int FreshWindow(Display* display, int x, int y) {
+  MapWindow(display, x, y, XcursorLibraryLoadCursor(display, "left_ptr"));
+  std::printf("fresh %d %d\n", x + kWindowSize / 2, y + kWindowSize / 2);
+  HoldUntilStdinCloses(display);
+  return 0;
+}
+
+int Warp(Display* display, int x, int y) {
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  return 0;
+}
+
+std::string AtomName(Display* display, Atom atom) {
+  if (atom == None) return "";
+  const std::unique_ptr<char, XFreer> name(XGetAtomName(display, atom));
+  return name ? name.get() : "";
+}
+
+int Read(Display* display) {
+  const UniqueCursorImage shown(XFixesGetCursorImage(display));
+  if (!shown) return 2;
+  std::printf("name=%s width=%d height=%d xhot=%d yhot=%d serial=%lu\n", AtomName(display, shown->atom).c_str(),
+              shown->width, shown->height, shown->xhot, shown->yhot, shown->cursor_serial);
+  return 0;
+}
+
+bool Shows(const XFixesCursorImage& shown, const XcursorImage& image) {
+  if (shown.width != image.width || shown.height != image.height || shown.xhot != image.xhot ||
+      shown.yhot != image.yhot) {
+    return false;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(image.width) * image.height; ++i) {
+    if ((shown.pixels[i] & 0xFFFFFFFFUL) != image.pixels[i]) return false;
+  }
+  return true;
+}
+
+int Matches(Display* display, const XcursorImages* images, double waitSeconds) {
+  if (images == nullptr || images->nimage < 1) {
+    std::fputs("no image to compare with\n", stderr);
+    return 2;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  for (;;) {
+    const UniqueCursorImage shown(XFixesGetCursorImage(display));
+    if (shown && Shows(*shown, *images->images[0])) {
+      std::puts("yes");
+      return 0;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      if (shown) {
+        std::printf("no: shows %s %dx%d\n", AtomName(display, shown->atom).c_str(), shown->width, shown->height);
+      }
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// RGB from the screen, the pointer's premultiplied ARGB laid over it.
+int Screenshot(Display* display, const char* out) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, root, &attributes);
+  const std::unique_ptr<XImage, ImageDestroyer> screen(
+      XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+  const UniqueCursorImage pointer(XFixesGetCursorImage(display));
+  if (!screen) return 2;
+  const int width = attributes.width;
+  const int height = attributes.height;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(screen.get(), x, y);
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(pixel >> 16 & 0xFF);
+      p[1] = static_cast<unsigned char>(pixel >> 8 & 0xFF);
+      p[2] = static_cast<unsigned char>(pixel & 0xFF);
+    }
+  }
+  if (pointer) {
+    for (int cy = 0; cy < pointer->height; ++cy) {
+      for (int cx = 0; cx < pointer->width; ++cx) {
+        const int x = pointer->x - pointer->xhot + cx;
+        const int y = pointer->y - pointer->yhot + cy;
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        const unsigned long argb = pointer->pixels[static_cast<std::size_t>(cy) * pointer->width + cx];
+        const unsigned alpha = argb >> 24 & 0xFF;
+        unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        for (int c = 0; c < 3; ++c) {
+          const unsigned source = argb >> (16 - 8 * c) & 0xFF;  // premultiplied
+          p[c] = static_cast<unsigned char>(source + p[c] * (255 - alpha) / 255);
+        }
+      }
+    }
+  }
+  std::FILE* file = std::fopen(out, "wb");
+  if (file == nullptr) return 2;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+  return std::fclose(file) == 0 && written ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const UniqueDisplay display(XOpenDisplay(nullptr));
+  if (!display || args.empty()) {
+    std::fputs(display ? "usage: see the top of x11_probe.cpp\n" : "no display\n", stderr);
+    return 2;
+  }
+  Display* d = display.get();
+  const std::string_view command = args[0];
+  const auto number = [&](std::size_t i) { return std::atoi(argv[i + 1]); };
+  const auto wait = [&](std::size_t i) { return args.size() > i ? std::atof(argv[i + 1]) : 0.0; };
+  if (command == "windows" && args.size() == 1) return Windows(d);
+  if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2));
+  if (command == "warp" && args.size() == 3) return Warp(d, number(1), number(2));
+  if (command == "read" && args.size() == 1) return Read(d);
+  if (command == "matches" && (args.size() == 3 || args.size() == 4)) {
+    const UniqueImages images(XcursorFilenameLoadImages(argv[2], number(2)));
+    return Matches(d, images.get(), wait(3));
+  }
+  if (command == "matches-theme" && (args.size() == 3 || args.size() == 4)) {
+    const UniqueImages images(XcursorLibraryLoadImages("left_ptr", argv[2], number(2)));
+    return Matches(d, images.get(), wait(3));
+  }
+  if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);
+  std::fputs("usage: see the top of x11_probe.cpp\n", stderr);
+  return 2;
+}
