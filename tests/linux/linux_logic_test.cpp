@@ -1,1 +1,279 @@
+// The Linux shell's parts that need neither a display nor a bus.
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cursor/hemisphere.h"
+#include "linux/autostart_entry.h"
+#include "linux/data_folder.h"
+#include "linux/locale_hemisphere.h"
+#include "linux/phase_line.h"
+#include "linux/session_kind.h"
+#include "linux/status_notifier_item.h"
+#include "linux/tray_menu.h"
+#include "linux/xsettings.h"
+
+namespace quillomere::linux_shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LocaleTerritory, TakesTheTwoLettersAfterTheUnderscore) {
+  const struct {
+    const char* locale;
+    const char* territory;
+  } cases[] = {
+      {"en_AU.UTF-8", "AU"}, {"pt_BR", "BR"},     {"de_DE@euro", "DE"}, {"sr_RS.UTF-8@latin", "RS"},
+      {"en_au.utf8", "AU"},  {"C", ""},           {"POSIX", ""},        {"C.UTF-8", ""},
+      {"en", ""},            {"es_419.UTF-8", ""}, {"", ""},            {"en_A1", ""},
+      {"_NZ", "NZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(LocaleTerritory(c.locale), c.territory);
+  }
+}
+
+TEST(LocaleTerritory, TheFirstSetVariableWinsAndSouthernTerritoriesAreSouth) {
+  EXPECT_EQ(EffectiveLocale("en_AU.UTF-8", "de_DE", "ja_JP"), "en_AU.UTF-8");
+  EXPECT_EQ(EffectiveLocale("", "de_DE", "ja_JP"), "de_DE");
+  EXPECT_EQ(EffectiveLocale(nullptr, nullptr, "ja_JP"), "ja_JP");
+  EXPECT_EQ(EffectiveLocale(nullptr, nullptr, nullptr), "");
+  EXPECT_EQ(HemisphereOfNation(LocaleTerritory("en_NZ.UTF-8")), Hemisphere::kSouth);
+  EXPECT_EQ(HemisphereOfNation(LocaleTerritory("ja_JP.UTF-8")), Hemisphere::kNorth);
+  EXPECT_EQ(HemisphereOfNation(LocaleTerritory("C.UTF-8")), Hemisphere::kNorth);
+}
+
+// An XSETTINGS property built by hand, in either byte order.
+class XSettingsBytes {
+ public:
+  explicit XSettingsBytes(bool bigEndian = false) : big_(bigEndian) {
+    bytes_ = {static_cast<std::uint8_t>(big_ ? 1 : 0), 0, 0, 0};
+    U32(7);  // serial
+    U32(0);  // count, set by Count()
+  }
+  XSettingsBytes& String(const std::string& name, const std::string& value) {
+    Head(1, name);
+    U32(static_cast<std::uint32_t>(value.size()));
+    Padded(value);
+    return Counted();
+  }
+  XSettingsBytes& Integer(const std::string& name, std::int32_t value) {
+    Head(0, name);
+    U32(static_cast<std::uint32_t>(value));
+    return Counted();
+  }
+  XSettingsBytes& Colour(const std::string& name) {
+    Head(2, name);
+    for (int i = 0; i < 8; ++i) bytes_.push_back(0xAB);
+    return Counted();
+  }
+  XSettingsBytes& SetCount(std::uint32_t count) {
+    count_ = count;
+    Patch();
+    return *this;
+  }
+  std::vector<std::uint8_t> bytes() const { return bytes_; }
+
+ private:
+  void U16(std::uint32_t v) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    if (big_) bytes_.insert(bytes_.end(), {b[1], b[0]});
+    else bytes_.insert(bytes_.end(), {b[0], b[1]});
+  }
+  void U32(std::uint32_t v) {
+    if (big_) {
+      U16(v >> 16);
+      U16(v & 0xFFFF);
+    } else {
+      U16(v & 0xFFFF);
+      U16(v >> 16);
+    }
+  }
+  void Padded(const std::string& text) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+  }
+  void Head(std::uint8_t type, const std::string& name) {
+    bytes_.push_back(type);
+    bytes_.push_back(0);
+    U16(static_cast<std::uint32_t>(name.size()));
+    Padded(name);
+    U32(0);  // last change
+  }
+  XSettingsBytes& Counted() {
+    ++count_;
+    Patch();
+    return *this;
+  }
+  void Patch() {
+    std::vector<std::uint8_t> saved(bytes_.begin() + 12, bytes_.end());
+    bytes_.resize(8);
+    U32(count_);
+    bytes_.insert(bytes_.end(), saved.begin(), saved.end());
+  }
+  bool big_;
+  std::uint32_t count_ = 0;
+  std::vector<std::uint8_t> bytes_;
+};
+
+TEST(XSettings, FindsTheCursorThemeAndSizeInEitherByteOrder) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big);
+    const auto bytes = XSettingsBytes(big)
+                           .String("Net/ThemeName", "Adwaita")
+                           .Colour("Gtk/Colour")
+                           .Integer("Gtk/CursorThemeSize", 48)
+                           .String("Gtk/CursorThemeName", "DMZ-Black")
+                           .bytes();
+    const auto found = ParseXSettingsCursor(bytes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->theme, "DMZ-Black");
+    EXPECT_EQ(found->size, 48);
+  }
+}
+
+TEST(XSettings, SettingsOfTheWrongTypeOrRangeCountAsUnset) {
+  const struct {
+    const char* what;
+    XSettingsBytes settings;
+  } cases[] = {
+      {"nothing", XSettingsBytes()},
+      {"size as text", XSettingsBytes().String("Gtk/CursorThemeSize", "24")},
+      {"theme as number", XSettingsBytes().Integer("Gtk/CursorThemeName", 3)},
+      {"empty theme", XSettingsBytes().String("Gtk/CursorThemeName", "")},
+      {"size zero", XSettingsBytes().Integer("Gtk/CursorThemeSize", 0)},
+      {"negative size", XSettingsBytes().Integer("Gtk/CursorThemeSize", -24)},
+      {"huge size", XSettingsBytes().Integer("Gtk/CursorThemeSize", 100000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = ParseXSettingsCursor(c.settings.bytes());
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->theme);
+    EXPECT_FALSE(found->size);
+  }
+}
+
+TEST(XSettings, MalformedPropertiesAreRejected) {
+  const auto good = XSettingsBytes().String("Gtk/CursorThemeName", "DMZ-White").Integer("Gtk/CursorThemeSize", 32);
+  std::vector<std::vector<std::uint8_t>> cases;
+  cases.push_back({});
+  auto badOrder = good.bytes();
+  badOrder[0] = 2;
+  cases.push_back(badOrder);
+  for (std::size_t cut : {3, 11, 15, 30, 50}) {
+    auto truncated = good.bytes();
+    truncated.resize(cut);
+    cases.push_back(truncated);
+  }
+  auto moreThanThere = good;
+  cases.push_back(moreThanThere.SetCount(3).bytes());
+  auto hugeString = XSettingsBytes().String("Gtk/CursorThemeName", "abcd").bytes();
+  hugeString[hugeString.size() - 8] = 0xFF;  // the value's length
+  hugeString[hugeString.size() - 5] = 0xFF;
+  cases.push_back(hugeString);
+  auto unknownType = good.bytes();
+  unknownType[12] = 9;
+  cases.push_back(unknownType);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(ParseXSettingsCursor(cases[i]));
+  }
+}
+
+TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLine) {
+  const auto items = TrayMenuItems("79 % 満ちていく月");
+  ASSERT_EQ(items.size(), 5U);
+  EXPECT_EQ(items[0].label, "79 % 満ちていく月");
+  EXPECT_FALSE(items[0].enabled);
+  EXPECT_TRUE(items[1].separator);
+  EXPECT_EQ(items[2].label, "終了");
+  EXPECT_EQ(items[2].id, kEndItemId);
+  EXPECT_TRUE(items[3].separator);
+  EXPECT_EQ(items[4].label, "バージョン");
+  EXPECT_EQ(items[4].id, kVersionItemId);
+}
+
+TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {
+  const struct {
+    std::int32_t id;
+    const char* event;
+    MenuAction action;
+  } cases[] = {
+      {kEndItemId, "clicked", MenuAction::kQuit},      {kVersionItemId, "clicked", MenuAction::kShowVersion},
+      {kEndItemId, "hovered", MenuAction::kNone},      {kVersionItemId, "opened", MenuAction::kNone},
+      {kPhaseItemId, "clicked", MenuAction::kNone},    {kMenuRootId, "clicked", MenuAction::kNone},
+      {2, "clicked", MenuAction::kNone},               {-7, "clicked", MenuAction::kNone},
+      {kEndItemId, "", MenuAction::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.event);
+    EXPECT_EQ(ActionOfMenuEvent(c.id, c.event), c.action);
+  }
+}
+
+TEST(PhaseLine, WaxingAndWaning) {
+  PhaseQuantities phase;
+  phase.percent = 79;
+  phase.waxing = true;
+  EXPECT_EQ(PhaseLine(phase), "79 % 満ちていく月");
+  phase.percent = 0;
+  phase.waxing = false;
+  EXPECT_EQ(PhaseLine(phase), "0 % 欠けていく月");
+}
+
+TEST(SessionKind, WaylandByEitherVariable) {
+  EXPECT_TRUE(IsWaylandSession("wayland-0", nullptr));
+  EXPECT_TRUE(IsWaylandSession(nullptr, "wayland"));
+  EXPECT_FALSE(IsWaylandSession("", "x11"));
+  EXPECT_FALSE(IsWaylandSession(nullptr, nullptr));
+}
+
+TEST(DesktopEntry, QuotesTheProgramPath) {
+  const std::string entry = DesktopEntry("/opt/my \"moon\"/$bin/quillomere", true);
+  EXPECT_NE(entry.find("Exec=\"/opt/my \\\"moon\\\"/\\$bin/quillomere\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("X-GNOME-Autostart-enabled=true\n"), std::string::npos);
+  EXPECT_EQ(DesktopEntry("/usr/bin/quillomere", false).find("Autostart"), std::string::npos);
+}
+
+TEST(DesktopEntry, AutostartFolder) {
+  EXPECT_EQ(AutostartEntryPath("/cfg", "/home/u"), fs::path("/cfg/autostart/quillomere.desktop"));
+  EXPECT_EQ(AutostartEntryPath(nullptr, "/home/u"), fs::path("/home/u/.config/autostart/quillomere.desktop"));
+  EXPECT_EQ(AutostartEntryPath("relative", "/home/u"), fs::path("/home/u/.config/autostart/quillomere.desktop"));
+  EXPECT_EQ(AutostartEntryPath(nullptr, nullptr), fs::path());
+}
+
+TEST(DataFolder, BesideTheProgramThenTheInstallPrefix) {
+  const fs::path root = fs::path(::testing::TempDir()) / "quillomere-data-folder";
+  fs::remove_all(root);
+  fs::create_directories(root / "build/bin/cursors");
+  fs::create_directories(root / "prefix/bin");
+  fs::create_directories(root / "prefix/share/quillomere/cursors");
+  fs::create_directories(root / "bare/bin");
+  // A file named "cursors" is not the folder.
+  std::ofstream(root / "bare/bin/cursors") << "x";
+  EXPECT_EQ(DataFolderOf(root / "build/bin/quillomere"), root / "build/bin");
+  EXPECT_EQ(DataFolderOf(root / "prefix/bin/quillomere"), root / "prefix/share/quillomere");
+  EXPECT_EQ(DataFolderOf(root / "bare/bin/quillomere"), std::nullopt);
+  fs::remove_all(root);
+}
+
+TEST(IconPixmap, StraightAlphaInNetworkOrder) {
+  const std::uint32_t pixels[] = {0xFF102030, 0x00000000, 0x80402010, 0x01010101};
+  const std::vector<std::uint8_t> expected = {
+      0xFF, 0x10, 0x20, 0x30,  // opaque: as it is
+      0x00, 0x00, 0x00, 0x00,  // transparent
+      0x80, 0x80, 0x40, 0x20,  // half: doubled back
+      0x01, 0xFF, 0xFF, 0xFF,  // the faintest white
+  };
+  EXPECT_EQ(NetworkArgbFromPremultiplied(pixels, 4), expected);
+}
+
+}  // namespace
+}  // namespace quillomere::linux_shell
