@@ -1,6 +1,7 @@
-# Runs the generator twice into fresh folders, the second time from another
-# folder with another time zone and locale (with the Linux program's files),, and requires byte-identical
-# files: a rebuild must not change what ships.
+# Runs the generator twice into fresh folders (with the Linux program's
+# files), the second time from another folder with another time zone and
+# locale, and requires byte-identical files: a rebuild must not change what
+# ships.
 #   cmake -DARTGEN=<generator> -DWORK_DIR=<scratch folder> -P deterministic.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/a" "${WORK_DIR}/b")
