@@ -1,0 +1,182 @@
+"""What the Linux end-to-end tests share: an Xvfb of their own, the program,
+the probe windows, the fake tray host, and the bus calls a tray host makes.
+
+Run inside dbus-run-session: every test gets its own X server; the session
+bus is the ctest entry's own. Paths come from the environment ctest sets:
+QUILLOMERE_BIN (the build's bin/).
+"""
+import datetime
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import sys
+import unittest
+
+import dbus
+
+BIN = os.environ["QUILLOMERE_BIN"]
+PROGRAM = os.path.join(BIN, "quillomere")
+PROBE = os.path.join(BIN, "quillomere-x11-probe")
+PHASE = os.path.join(BIN, "quillomere-phase")
+HOST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_tray_host.py")
+THEME = "DMZ-White"
+SIZE = 24
+WAIT = 5.0  # seconds a change may take before the test says no
+
+
+def expected_phase(hemisphere="north", at=None):
+    """The cursor file and the phase line quillomere-phase gives for now."""
+    at = at or datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+    out = subprocess.run([PHASE, "--json", "--hemisphere", hemisphere, "--at", at], check=True,
+                         capture_output=True, text=True).stdout
+    record = json.loads(out)
+    line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
+    return record["cursorFile"][: -len(".cur")], line
+
+
+class Session(unittest.TestCase):
+    """One X server per test; the program and helpers stopped at the end."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="quillomere-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.processes = []
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as displayfd:
+            number = displayfd.readline().strip()
+        self.assertTrue(number, "Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode(), XCURSOR_THEME=THEME, XCURSOR_SIZE=str(SIZE),
+                        LANG="C.UTF-8")
+        for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+            self.env.pop(name, None)
+        self.addCleanup(self._stop_all)
+
+    def _stop_all(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            for stream in (process.stdin, process.stdout, process.stderr):
+                if stream:
+                    stream.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def spawn(self, args, env=None, **kwargs):
+        process = subprocess.Popen(args, env=env or self.env, **kwargs)
+        self.processes.append(process)
+        return process
+
+    # The X server, through the probe.
+    def probe(self, *args):
+        return subprocess.run([PROBE, *map(str, args)], env=self.env, capture_output=True, text=True)
+
+    def probe_windows(self, command=("windows",)):
+        """Maps the probe windows; returns {kind: (x, y)} of their centres."""
+        holder = self.spawn([PROBE, *map(str, command)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        count = 3 if command[0] == "windows" else 1
+        centres = {}
+        for _ in range(count):
+            kind, x, y = holder.stdout.readline().split()
+            centres[kind] = (int(x), int(y))
+        return centres
+
+    def shows_file(self, name, size=SIZE, wait=WAIT):
+        return self.probe("matches", os.path.join(BIN, "cursors", name), size, wait)
+
+    def shows_theme_arrow(self, wait=WAIT):
+        return self.probe("matches-theme", THEME, SIZE, wait)
+
+    def pictures(self, centres):
+        """What the pointer shows over each window: name, size and hotspot."""
+        shown = {}
+        for kind, (x, y) in centres.items():
+            self.probe("warp", x, y)
+            shown[kind] = self.probe("read").stdout.split(" serial=")[0]
+        return shown
+
+    def assert_everywhere(self, centres, check, what):
+        for kind, (x, y) in centres.items():
+            self.probe("warp", x, y)
+            result = check()
+            self.assertEqual(result.returncode, 0, "%s over the %s window: %s %s" % (
+                what, kind, result.stdout.strip(), self.probe("read").stdout.strip()))
+
+    # The program.
+    def start_program(self, program=PROGRAM, env=None):
+        self.program = self.spawn([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return self.program
+
+    def end_program(self, process, timeout=15):
+        out, err = process.communicate(timeout=timeout)
+        self.assertNotIn("AddressSanitizer", err)
+        self.assertNotIn("runtime error", err)
+        return process.returncode, err
+
+    def wait_for_moon(self, hemisphere="north"):
+        """Waits until the program shows the phase picture; returns the file."""
+        before, _ = expected_phase(hemisphere)
+        if self.shows_file(before).returncode == 0:
+            return before
+        after, _ = expected_phase(hemisphere)  # a band boundary just passed
+        self.assertEqual(self.shows_file(after, wait=0.5).returncode, 0, self.probe("read").stdout)
+        return after
+
+    # The tray host.
+    def start_host(self):
+        self.host = self.spawn([sys.executable, HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.assertEqual(json.loads(self.host.stdout.readline()), {"ready": True})
+        return self.host
+
+    def host_record(self, key, timeout=WAIT):
+        """The next line of the fake host that has `key`."""
+        import select
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.host.stdout], [], [], deadline - time.monotonic())
+            if not ready:
+                break
+            line = self.host.stdout.readline()
+            if not line:
+                break
+            record = json.loads(line)
+            if key in record:
+                return record
+        self.fail("the tray host heard no %s" % key)
+
+
+class TrayClient:
+    """The calls a tray host makes on a registered item."""
+
+    def __init__(self, service):
+        self.bus = dbus.SessionBus()
+        self.service = service
+        self.item = self.bus.get_object(service, "/StatusNotifierItem")
+        self.props = dbus.Interface(self.item, dbus.PROPERTIES_IFACE)
+        menu_path = self.prop("Menu")
+        self.menu = dbus.Interface(self.bus.get_object(service, menu_path), "com.canonical.dbusmenu")
+
+    def prop(self, name):
+        return self.props.Get("org.kde.StatusNotifierItem", name)
+
+    def labels(self):
+        _, (root, props, children) = self.menu.GetLayout(0, -1, [])
+        return [(int(c[0]), str(c[1].get("label", "")), str(c[1].get("type", "standard")),
+                 bool(c[1].get("enabled", True))) for c in children]
+
+    def click(self, item_id, group=False):
+        if group:
+            self.menu.AboutToShowGroup([0])
+            self.menu.EventGroup([(item_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))])
+        else:
+            self.menu.AboutToShow(0)
+            self.menu.Event(item_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))

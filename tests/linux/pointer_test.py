@@ -1,0 +1,118 @@
+"""The pointer on X11: the Moon over every kind of window, at the user's
+size and hemisphere, and the user's arrow back after every way out."""
+import os
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+from e2e_session import PROGRAM, SIZE, Session, expected_phase
+
+
+class MoonPointer(Session):
+    def test_the_moon_over_named_font_and_inherited_arrows_and_a_fresh_window(self):
+        centres = self.probe_windows()
+        self.start_program()
+        name = self.wait_for_moon()
+        self.assert_everywhere(centres, lambda: self.shows_file(name), "the Moon")
+        # Made after the start, from the theme: the program must catch it.
+        fresh = self.probe_windows(("fresh-window", 300, 450))
+        self.assert_everywhere(fresh, lambda: self.shows_file(name), "the Moon")
+
+    def test_the_size_nearest_the_users(self):
+        centres = self.probe_windows()
+        for user, nominal in ((24, 24), (30, 32), (48, 48), (100, 96), (400, 128)):
+            with self.subTest(user=user):
+                program = self.start_program(env=dict(self.env, XCURSOR_SIZE=str(user)))
+                name, _ = expected_phase()
+                self.assert_everywhere({"none": centres["none"]}, lambda: self.shows_file(name, size=nominal),
+                                       "the %d px Moon" % nominal)
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
+
+    def test_south_of_the_equator_from_the_locale(self):
+        centres = self.probe_windows()
+        self.start_program(env=dict(self.env, LANG="en_AU.UTF-8"))
+        name = self.wait_for_moon("south")
+        self.assert_everywhere(centres, lambda: self.shows_file(name), "the southern Moon")
+
+
+class WaysOut(Session):
+    def test_signals_and_kill_9_give_the_users_arrow_back(self):
+        centres = self.probe_windows()
+        for sent, status in ((signal.SIGTERM, 0), (signal.SIGINT, 0), (signal.SIGHUP, 0), (signal.SIGKILL, -9)):
+            with self.subTest(signal=sent.name):
+                program = self.start_program()
+                self.wait_for_moon()
+                program.send_signal(sent)
+                self.assertEqual(self.end_program(program)[0], status)
+                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+
+    def test_a_second_copy_ends_at_once(self):
+        first = self.start_program()
+        self.wait_for_moon()
+        second = subprocess.run([PROGRAM], env=self.env, capture_output=True, text=True, timeout=15)
+        self.assertEqual(second.returncode, 0)
+        self.assertIn("already running", second.stderr)
+        self.assertIsNone(first.poll())
+        self.wait_for_moon()  # the second copy's guard did not touch the pointer
+
+    def test_the_x_server_going_away_is_a_clean_exit(self):
+        program = self.start_program()
+        self.wait_for_moon()
+        self.xvfb.kill()
+        self.xvfb.wait()
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0, err)
+        self.assertIn("X server is gone", err)
+
+
+class BadCursorFiles(Session):
+    """A cursor file that cannot be read leaves the pointer as it is and the
+    program running."""
+
+    def copy_program(self, spoil):
+        root = os.path.join(self.dir, "copy")
+        shutil.copytree(os.path.dirname(PROGRAM), root,
+                        ignore=lambda folder, names: [n for n in names if n.endswith(".cur") or "tests" in n])
+        name, _ = expected_phase()
+        spoil(os.path.join(root, "cursors", name))
+        return os.path.join(root, "quillomere")
+
+    def test_missing_or_corrupt_files(self):
+        def truncate(path):
+            with open(path, "r+b") as f:
+                f.truncate(100)
+
+        def garbage(path):
+            with open(path, "wb") as f:
+                f.write(os.urandom(4096))
+
+        def huge_image(path):
+            # A header and table of contents that promise a 60000 px image.
+            import struct
+            with open(path, "wb") as f:
+                f.write(struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1))
+                f.write(struct.pack("<III", 0xFFFD0002, SIZE, 28))
+                f.write(struct.pack("<IIIIIIIII", 36, 0xFFFD0002, SIZE, 1, 60000, 60000, 0, 0, 0))
+
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+        for spoil in (os.remove, truncate, garbage, huge_image):
+            with self.subTest(spoil=spoil.__name__):
+                copy = self.copy_program(spoil)
+                program = self.start_program(copy)
+                # The program says so on its first tick, then goes on.
+                line = program.stderr.readline()
+                self.assertIn("cannot read the cursor file", line)
+                time.sleep(1.2)  # one more tick
+                self.assertIsNone(program.poll())
+                self.assertEqual(self.pictures(centres), before)
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
+                shutil.rmtree(os.path.dirname(copy))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,123 @@
+"""The tray icon over D-Bus, as a tray host sees it: registration, the
+phase in the title, tip and menu, the icon, the menu's two commands, and
+calls that make no sense."""
+import signal
+import unittest
+
+import dbus
+
+from e2e_session import Session, TrayClient, expected_phase
+
+VERSION_BODY = "Quillomere Version 0.13\n\nhttps://quillomere.example/"
+END, VERSION = 3, 5
+
+
+class TrayIcon(Session):
+    def start_with_host(self):
+        self.start_host()
+        program = self.start_program()
+        service = self.host_record("registered")["registered"]
+        return program, TrayClient(service)
+
+    def test_what_the_host_reads(self):
+        _, tray = self.start_with_host()
+        _, line = expected_phase()
+        self.assertEqual(tray.prop("Id"), "quillomere")
+        self.assertEqual(tray.prop("Status"), "Active")
+        self.assertEqual(tray.prop("Category"), "ApplicationStatus")
+        self.assertTrue(tray.prop("ItemIsMenu"))
+        self.assertEqual(tray.prop("Title"), "Quillomere: " + line)
+        icon_name, icon, title, text = tray.prop("ToolTip")
+        self.assertEqual((title, text), ("Quillomere", line))
+        sizes = []
+        for width, height, argb in tray.prop("IconPixmap"):
+            self.assertEqual(len(argb), width * height * 4)
+            sizes.append((int(width), int(height)))
+        self.assertEqual(sizes, [(s, s) for s in (16, 22, 24, 32, 48, 64)])
+        self.assertEqual(tray.labels(), [
+            (1, line, "standard", False),
+            (2, "", "separator", True),
+            (END, "終了", "standard", True),
+            (4, "", "separator", True),
+            (VERSION, "バージョン", "standard", True),
+        ])
+
+    def test_version_shows_the_notification(self):
+        program, tray = self.start_with_host()
+        for group in (False, True):
+            with self.subTest(group=group):
+                tray.click(VERSION, group=group)
+                self.assertEqual(self.host_record("notify")["notify"], ["Quillomere", "Quillomere", VERSION_BODY])
+        self.assertIsNone(program.poll())
+
+    def test_end_restores_the_arrow_and_removes_the_icon(self):
+        centres = self.probe_windows()
+        for group in (False, True):
+            with self.subTest(group=group):
+                program, tray = self.start_with_host()
+                self.wait_for_moon()
+                tray.click(END, group=group)
+                self.assertEqual(self.end_program(program)[0], 0)
+                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+                self.assertFalse(tray.bus.name_has_owner("org.quillomere.Quillomere"))
+                self.host.stdin.close()
+                self.host.wait()
+
+    def test_registers_when_a_tray_appears_and_again_when_it_restarts(self):
+        program = self.start_program()
+        self.wait_for_moon()  # no tray: the pointer changes all the same
+        for _ in range(2):
+            self.start_host()
+            self.host_record("registered")
+            self.host.kill()
+            self.host.wait()
+        self.assertIsNone(program.poll())
+
+    def test_on_wayland_it_says_so_once_and_keeps_the_x11_pointer_and_the_icon(self):
+        centres = self.probe_windows()
+        self.start_host()
+        program = self.start_program(env=dict(self.env, WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland"))
+        self.host_record("registered")
+        self.assertIn("Wayland", self.host_record("notify")["notify"][2])
+        name = self.wait_for_moon()
+        self.assert_everywhere(centres, lambda: self.shows_file(name), "the Moon under XWayland")
+        program.send_signal(signal.SIGTERM)
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0)
+        self.assertEqual(err.count("Wayland"), 1, err)
+
+    def test_calls_that_make_no_sense_get_errors_and_change_nothing(self):
+        program, tray = self.start_with_host()
+        menu = tray.menu
+        # Sent as they are, with the signature given, past the proxy's checks.
+        bad_calls = [
+            ("GetLayout", "iias", (99, -1, [])),
+            ("GetProperty", "is", (99, "label")),
+            ("GetProperty", "is", (END, "no-such-property")),
+            ("Event", "sss", ("not", "an", "event")),
+            ("Event", "is", (END, "clicked")),
+            ("EventGroup", "as", (["clicked"],)),
+            ("GetLayout", "sias", ("0", -1, [])),
+            ("AboutToShowGroup", "i", (0,)),
+            ("NoSuchMethod", "", ()),
+        ]
+        for method, signature, args in bad_calls:
+            with self.subTest(method=method, signature=signature):
+                with self.assertRaises(dbus.DBusException):
+                    tray.bus.call_blocking(tray.service, "/MenuBar", "com.canonical.dbusmenu", method, signature,
+                                           args)
+        # Unknown ids in the group calls come back as errors, not as actions.
+        self.assertEqual(list(menu.EventGroup([(77, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))])),
+                         [77])
+        self.assertEqual([list(x) for x in menu.AboutToShowGroup([0, 77])], [[], [77]])
+        # Not a click: nothing happens.
+        menu.Event(END, "hovered", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        self.assertIsNone(program.poll())
+        _, line = expected_phase()
+        self.assertEqual(tray.labels()[0][1], line)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
