@@ -114,5 +114,33 @@ class BadCursorFiles(Session):
                 shutil.rmtree(os.path.dirname(copy))
 
 
+class Installed(Session):
+    def test_the_installed_program_finds_its_cursors_under_the_prefix(self):
+        prefix = os.path.join(self.dir, "prefix")
+        subprocess.run(["cmake", "--install", os.environ["QUILLOMERE_BUILD"], "--prefix", prefix], check=True,
+                       capture_output=True)
+        for path in ("bin/quillomere", "share/quillomere/cursors/moon1", "share/quillomere/cursors/default",
+                     "share/quillomere/quillomere-tray.xcur", "share/applications/quillomere.desktop",
+                     "share/icons/hicolor/256x256/apps/quillomere.png"):
+            self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
+        with open(os.path.join(prefix, "share/applications/quillomere.desktop"), encoding="utf-8") as f:
+            self.assertIn("Exec=" + os.path.join(prefix, "bin/quillomere") + "\n", f.read())
+        centres = self.probe_windows()
+        # Started from another folder: the current one is never searched.
+        self.program = self.spawn([os.path.join(prefix, "bin/quillomere")], cwd=self.dir,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        name, _ = expected_phase()
+        self.assert_everywhere(centres, lambda: self.probe(
+            "matches", os.path.join(prefix, "share/quillomere/cursors", name), SIZE, 5), "the Moon")
+
+    def test_autostart_entry(self):
+        config = os.path.join(self.dir, "config")
+        result = subprocess.run([PROGRAM, "--autostart"], env=dict(self.env, XDG_CONFIG_HOME=config),
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(config, "autostart", "quillomere.desktop"), encoding="utf-8") as f:
+            self.assertIn('Exec="%s"\n' % os.path.realpath(PROGRAM), f.read())
+
+
 if __name__ == "__main__":
     unittest.main()
