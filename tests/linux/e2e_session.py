@@ -8,10 +8,12 @@ QUILLOMERE_BIN (the build's bin/).
 import datetime
 import json
 import os
+import queue
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import sys
 import unittest
@@ -135,23 +137,26 @@ class Session(unittest.TestCase):
     def start_host(self):
         self.host = self.spawn([sys.executable, HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.assertEqual(json.loads(self.host.stdout.readline()), {"ready": True})
+        # A thread reads the host's lines, so that none waits in a buffer
+        # unseen; records the test has not asked for yet wait in the backlog.
+        self.host_lines = queue.Queue()
+        self.backlog = []
+        threading.Thread(target=lambda out, lines: [lines.put(json.loads(line)) for line in out],
+                         args=(self.host.stdout, self.host_lines), daemon=True).start()
         return self.host
 
     def host_record(self, key, timeout=WAIT):
-        """The next line of the fake host that has `key`."""
-        import select
+        """The first record of the fake host that has `key`."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.host.stdout], [], [], deadline - time.monotonic())
-            if not ready:
-                break
-            line = self.host.stdout.readline()
-            if not line:
-                break
-            record = json.loads(line)
-            if key in record:
-                return record
-        self.fail("the tray host heard no %s" % key)
+        while True:
+            for record in self.backlog:
+                if key in record:
+                    self.backlog.remove(record)
+                    return record
+            try:
+                self.backlog.append(self.host_lines.get(timeout=max(0, deadline - time.monotonic())))
+            except queue.Empty:
+                self.fail("the tray host heard no %s" % key)
 
 
 class TrayClient:

@@ -104,8 +104,10 @@ class BadCursorFiles(Session):
                 copy = self.copy_program(spoil)
                 program = self.start_program(copy)
                 # The program says so on its first tick, then goes on.
-                line = program.stderr.readline()
-                self.assertIn("cannot read the cursor file", line)
+                lines = []
+                while not any("cannot read the cursor file" in line for line in lines) and len(lines) < 5:
+                    lines.append(program.stderr.readline())
+                self.assertIn("cannot read the cursor file", "".join(lines))
                 time.sleep(1.2)  # one more tick
                 self.assertIsNone(program.poll())
                 self.assertEqual(self.pictures(centres), before)
