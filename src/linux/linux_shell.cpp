@@ -173,7 +173,9 @@ bool ConnectBus() {
   return true;
 }
 
-bool OpenDisplay(const std::filesystem::path& dataFolder) {
+// Without our own folder there is nothing to install: the pointer stays as
+// it is rather than coming from wherever the program was started.
+bool OpenDisplay(const std::optional<std::filesystem::path>& dataFolder) {
   shell.display.reset(XOpenDisplay(nullptr));
   if (!shell.display) return false;
   Display* display = shell.display.get();
@@ -184,15 +186,15 @@ bool OpenDisplay(const std::filesystem::path& dataFolder) {
     return false;
   }
   XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
-  const UserCursorTheme user = ReadUserCursorTheme(display);
-  shell.cursors.emplace(display, dataFolder / "cursors", user.size);
+  if (dataFolder) shell.cursors.emplace(display, *dataFolder / "cursors", ReadUserCursorTheme(display).size);
   return true;
 }
 
-void StartTray(const std::filesystem::path& dataFolder) {
+void StartTray(const std::optional<std::filesystem::path>& dataFolder) {
   if (!shell.bus) return;
   shell.menu.emplace(shell.bus.get(), OnMenuAction);
-  shell.item.emplace(shell.bus.get(), LoadTrayIcon(dataFolder / "quillomere-tray.xcur"));
+  shell.item.emplace(shell.bus.get(),
+                     dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>());
   if (!shell.menu->Publish() || !shell.item->Publish()) {
     shell.item.reset();
     shell.menu.reset();
@@ -292,6 +294,8 @@ int Loop() {
 }  // namespace
 
 int RunShell() {
+  // A write to a guard that died must fail, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before any connection, so that the guard holds none of them.
   shell.guard = RestoreGuard::Start();
   if (!ConnectBus()) {
@@ -303,18 +307,17 @@ int RunShell() {
     std::cerr << "quillomere: cannot find the program's cursors (cursors/ beside the program or in "
                  "../share/quillomere)\n";
   }
-  const std::filesystem::path folder = dataFolder.value_or(std::filesystem::path());
   shell.hemisphere = EnvironmentHemisphere();
 
   const bool wayland = IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
   InstallX11ErrorLog(OnDisplayLost);
-  if (!OpenDisplay(folder) && !wayland) {
+  if (!OpenDisplay(dataFolder) && !wayland) {
     std::cerr << "quillomere: cannot open the X display \"" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
               << "\"\n";
     if (shell.guard) shell.guard->Dismiss();
     return 1;
   }
-  StartTray(folder);
+  StartTray(dataFolder);
   if (wayland) SayNoPointerOnWayland();
 
   OnTick();  // the Moon at once, not a second after start
