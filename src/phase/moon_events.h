@@ -18,11 +18,12 @@
 // asked at the very second of a full Moon, NextFullMoon gives the next one,
 // about 29.5 days later. Pure: no clock, no state.
 //
-// How accurate: the series' elongation is within 46" of ERFA's apparent
-// elongation over 1950-2049 (README, accuracy section); at the Moon's
-// relative motion of about 0.5" per second of time that puts the events
-// within minutes of the published ones (the README gives the measured
-// figures). The search itself is exact to the second against the series.
+// How accurate: against the instants at which ERFA's apparent elongation of
+// date (eraMoon98, eraEpv00) reaches 180 and 0 degrees, over the 1237 full
+// and 1237 new Moons of 1950-2049, the full Moons are within 1.60 min (RMS
+// 0.70 min) and the new Moons within 1.58 min (RMS 0.71 min), on average
+// half a minute late (`quillomere-accuracy --events`, README accuracy
+// section). The search itself is exact to the second against the series.
 //
 // Range: the UTC+9 clock reading of the instant asked about must lie in the
 // years the computation takes (1583-9999); the event found may lie up to
