@@ -1,5 +1,7 @@
 // The cost of one tick of the phase pipeline, beside the floor of its 78
-// cosines and beside the high-precision references computing the same phase.
+// cosines and beside the high-precision references computing the same phase;
+// and of the searches for the next full and new Moon, which the tooltips run
+// once per event rather than once a tick.
 // After the usual table it prints each benchmark's CPU time as a multiple of
 // one pipeline run.
 
@@ -17,6 +19,8 @@
 #include "common/civil_time.h"
 #include "common/counting_cursor_system.h"
 #include "cursor/phase_pointer.h"
+#include "phase/civil_time.h"
+#include "phase/moon_events.h"
 #include "phase/tick_pipeline.h"
 #include "reference/apparent_place.h"
 
@@ -48,6 +52,37 @@ void BM_UpdatePhase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdatePhase);
+
+// The searches from starts spread over every phase of the Moon: each
+// iteration starts 7 h 13 min 11 s after the one before. A search costs one
+// pipeline run per day to the event plus 17 for the bisection to the second.
+constexpr std::int64_t kSearchStart = quillomere::SecondsFromCivil({2024, 6, 1, 0, 0, 0});
+constexpr std::int64_t kSearchStride = 7 * 3600 + 13 * 60 + 11;
+
+void BM_NextFullMoon(benchmark::State& state) {
+  std::int64_t from = kSearchStart;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quillomere::NextFullMoon(from));
+    from += kSearchStride;
+  }
+}
+BENCHMARK(BM_NextFullMoon)->Unit(benchmark::kMicrosecond);
+
+void BM_NextNewMoon(benchmark::State& state) {
+  std::int64_t from = kSearchStart;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quillomere::NextNewMoon(from));
+    from += kSearchStride;
+  }
+}
+BENCHMARK(BM_NextNewMoon)->Unit(benchmark::kMicrosecond);
+
+// The longest search: a second after a full Moon, a whole month to walk.
+void BM_NextFullMoonFromAFullMoon(benchmark::State& state) {
+  const std::int64_t from = quillomere::NextFullMoon(kSearchStart);
+  for (auto _ : state) benchmark::DoNotOptimize(quillomere::NextFullMoon(from));
+}
+BENCHMARK(BM_NextFullMoonFromAFullMoon)->Unit(benchmark::kMicrosecond);
 
 // 78 bare std::cos calls on arguments of the pipeline's magnitude (up to
 // some 4e4 radians), nothing else: what the series cannot go below.
@@ -112,7 +147,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     std::ostream& out = GetOutputStream();
     out << "\nCPU time per call, relative to one UpdatePhase run:\n" << std::fixed;
     for (const auto& [name, seconds] : cpu_) {
-      out << "  " << std::left << std::setw(22) << name << std::right << std::setw(12)
+      out << "  " << std::left << std::setw(30) << name << std::right << std::setw(12)
           << std::setprecision(3) << seconds * 1e6 << " us " << std::setw(10)
           << std::setprecision(2) << seconds / pipeline << " x\n";
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "accuracy/events.h"
 #include "accuracy/report.h"
 #include "accuracy/sampler.h"
 #include "common/arguments.h"
@@ -23,6 +24,10 @@ constexpr int kExitUsage = 2;
 // up as tens of arcseconds at least): the two theories agree far better.
 constexpr double kHarnessSunLimit = 1.0;    // arcsec
 constexpr double kHarnessMoonLimit = 20.0;  // arcsec
+// The series' elongation is within a minute of arc of the reference's, some
+// two minutes of time at the Moon's pace; an event off by this much means a
+// slip of the time scale or of the search, not of the series.
+constexpr double kEventLimitMinutes = 30.0;
 
 constexpr char kUsage[] =
     "Usage: quillomere-accuracy [options]\n"
@@ -44,8 +49,13 @@ constexpr char kUsage[] =
     "                      also reports the cursor file shown the old way, with\n"
     "                      that local clock read as UTC+9\n"
     "\n"
+    "  --events            instead: every full and new Moon of the span (from the\n"
+    "                      program's search, phase/moon_events.h) against the\n"
+    "                      instant ERFA's apparent elongation reaches 180 or 0\n"
+    "                      degrees; largest, RMS and mean error in minutes\n"
+    "\n"
     "Exit status: 0 done, 1 invalid samples or a harness check beyond 1\" (Sun)\n"
-    "or 20\" (Moon), 2 bad usage.\n";
+    "or 20\" (Moon) or an event off by 30 min, 2 bad usage.\n";
 
 // "UTC+9", "UTC-8", "UTC+5:30", "UTC": minutes east of UTC.
 std::optional<std::int64_t> ParseZone(std::string_view text) {
@@ -72,12 +82,17 @@ int main(int argc, char** argv) {
   span.toMinute = *qb::ParseLocalMinute("2050-01-01");
   span.lunationFromMinute = *qb::ParseLocalMinute("2024-01-11T20:57");
   std::string outDir;
+  bool events = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       std::cout << kUsage;
       return kExitOk;
+    }
+    if (arg == "--events") {
+      events = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::cerr << "quillomere-accuracy: unknown option or missing value: " << arg << "\n" << kUsage;
@@ -126,6 +141,18 @@ int main(int argc, char** argv) {
       span.toMinute > *qb::ParseLocalMinute("2100-01-01")) {
     std::cerr << "quillomere-accuracy: the reference holds from 1900-01-02 to 2100-01-01\n";
     return kExitUsage;
+  }
+
+  if (events) {
+    // The span is local (UTC+9) time, as for the samples.
+    const std::int64_t from = (span.fromMinute - qb::kLocalOffsetMinutes) * 60;
+    const std::int64_t to = (span.toMinute - qb::kLocalOffsetMinutes) * 60;
+    const qb::EventResults r = qb::CompareEvents(from, to);
+    qb::WriteEventReport(std::cout, from, to, r);
+    const bool bad = r.invalid > 0 || r.full.minutes.count + r.fresh.minutes.count == 0 ||
+                     !(r.full.minutes.maxAbs <= kEventLimitMinutes) ||
+                     !(r.fresh.minutes.maxAbs <= kEventLimitMinutes);
+    return bad ? kExitFailed : kExitOk;
   }
 
   const qb::SampleResults results = qb::Sample(span);

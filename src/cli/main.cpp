@@ -22,7 +22,8 @@ constexpr int kExitBadInput = 2;
 constexpr char kUsage[] =
     "Usage: quillomere-phase [--json] [--hemisphere north|south] [--at INSTANT | --at -]\n"
     "\n"
-    "Prints the Moon's phase as Quillomere shows it in the mouse pointer.\n"
+    "Prints the Moon's phase as Quillomere shows it in the mouse pointer, and the\n"
+    "next full and new Moon after the instant.\n"
     "\n"
     "  --at INSTANT   YYYY-MM-DDThh:mm:ss followed by Z, +hh:mm or -hh:mm, or by\n"
     "                 nothing for this machine's local time; default: now\n"
@@ -52,7 +53,8 @@ bool Answer(std::string_view text, const Options& options, const std::string& wh
               << "\n";
     return false;
   }
-  Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere), options.json);
+  Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, cli::LocalOffsetAt),
+        options.json);
   return true;
 }
 
@@ -133,6 +135,6 @@ int main(int argc, char** argv) {
 
   const std::int64_t now = cli::UtcNow();
   const std::optional<int> offset = cli::LocalOffsetAt(now);
-  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere), options.json);
+  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, cli::LocalOffsetAt), options.json);
   return kExitOk;
 }

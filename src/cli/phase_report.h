@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/instant.h"
 #include "cursor/phase_cursor.h"
 #include "phase/clock_fields.h"
 #include "phase/tick_pipeline.h"
@@ -12,6 +13,12 @@
 
 namespace quillomere::cli {
 
+// A full or new Moon: when, and how the user's machine shows it.
+struct MoonEvent {
+  std::int64_t utcSeconds = 0;
+  int localOffsetSeconds = 0;  // the machine's offset at that instant (0 if unknown)
+};
+
 struct PhaseReport {
   std::string shown;          // the instant in the user's own terms, with its offset
   std::int64_t utcSeconds = 0;
@@ -19,16 +26,24 @@ struct PhaseReport {
   Hemisphere hemisphere = Hemisphere::kNorth;
   PhaseQuantities phase;
   std::string cursorFile;     // bare name of the band's file, as the pointer shows it
+  MoonEvent nextFullMoon;     // strictly after the instant (phase/moon_events.h)
+  MoonEvent nextNewMoon;
 };
 
-// The report for a UTC instant, shown to the user at the given offset.
-PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemisphere hemisphere);
+// The report for a UTC instant, shown to the user at the given offset; the
+// next full and new Moon are shown in the machine's local time, at the
+// offset localOffsetAt gives for each (daylight saving may differ from the
+// instant's).
+PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemisphere hemisphere,
+                          LocalOffsetFunction localOffsetAt);
 
 // A few readable lines, ending in a newline.
 std::string FormatText(const PhaseReport& report);
 
 // One JSON object on one line, ending in a newline; numbers with 17
-// significant digits so that they read back to the same doubles.
+// significant digits so that they read back to the same doubles. The next
+// full and new Moon are UTC instants ("...Z"), or null past 9999-12-31,
+// which a four-digit year cannot show (only from the last month of 9999).
 std::string FormatJson(const PhaseReport& report);
 
 }  // namespace quillomere::cli

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "phase/civil_time.h"
 #include "phase/tick_pipeline.h"
 #include "product.h"
+#include "tray/failure_log.h"
 #include "tray/process_helpers.h"
 #include "tray/tray_icon_record.h"
 #include "tray/user_region.h"
@@ -35,6 +37,12 @@ static_assert(kTrayIconRecordSize == NOTIFYICONDATAA_V1_SIZE + 1, "the first ver
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimer1Interval = 1000;  // ms; the first tick comes one interval after start
+// The system's pointer notices come in bursts (a scheme change is broadcast
+// by every program that applies it, a scaling change sends two or three):
+// one reinstall a quarter of a second after the last of them.
+constexpr UINT_PTR kPointerResetTimer = 2;
+constexpr UINT kPointerResetDelay = 250;  // ms
+constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 
 constexpr UINT kMnuEnd = 1;
 constexpr UINT kMnuVer = 2;
@@ -46,8 +54,13 @@ constexpr WORD kIconGroup = 1;
 constexpr int kClientWidth = 250;
 constexpr int kClientHeight = 170;
 
+void WriteDebugLine(std::string_view line) {
+  ::OutputDebugStringW((L"Quillomere: " + FromUtf8(line) + L"\n").c_str());
+}
+
 struct Form1State {
-  HWND window = nullptr;
+  HWND window = nullptr;  // null again once the window is gone
+  FailureLog failures{WriteDebugLine};
   UniqueMenu mnuTray;  // the popup menu ("メニュー"): 終了, a separator, バージョン
   UniqueIcon trayIcon;
   TrayIconRecord trayIconRecord{};
@@ -56,6 +69,7 @@ struct Form1State {
   std::optional<Win32CursorSystem> cursors;
   PhasePointer pointer;  // its closing() is the program's one closing flag
   Hemisphere hemisphere = Hemisphere::kNorth;  // from the user's region
+  bool versionBoxOpen = false;
 };
 
 Form1State form1;
@@ -81,8 +95,42 @@ NOTIFYICONDATAA* ShellRecord() {
 // An add that fails because the icon is already there (a repeated
 // "TaskbarCreated" under a shell that kept it) counts as added.
 bool AddTrayIcon() {
-  return ::Shell_NotifyIconA(NIM_ADD, ShellRecord()) != FALSE ||
-         ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord()) != FALSE;
+  const bool added = ::Shell_NotifyIconA(NIM_ADD, ShellRecord()) != FALSE ||
+                     ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord()) != FALSE;
+  if (!added) form1.failures.Report("the tray icon cannot be added yet; retrying every second");
+  return added;
+}
+
+// Calls that Windows 10 added; older systems get the system-wide values.
+template <typename Function>
+Function User32Function(const char* name) {
+  const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+UINT WindowDpi(HWND window) {
+  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
+  return dpi != 0 ? dpi : kDefaultDpi;
+}
+
+int MetricForDpi(int index, UINT dpi) {
+  static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+  return forDpi != nullptr ? forDpi(index, dpi) : ::GetSystemMetrics(index);
+}
+
+// The icon group's image of the size the tray draws at that scaling.
+bool LoadTrayIcon(UINT dpi) {
+  UniqueIcon icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconGroup),
+                                                   IMAGE_ICON, MetricForDpi(SM_CXSMICON, dpi),
+                                                   MetricForDpi(SM_CYSMICON, dpi), LR_DEFAULTCOLOR)));
+  if (!icon) {
+    form1.failures.Report("the tray icon cannot be loaded (error " + std::to_string(::GetLastError()) + ")");
+    return false;
+  }
+  form1.trayIcon = std::move(icon);
+  form1.trayIconRecord.hIcon = HandleValue(form1.trayIcon.get());
+  return true;
 }
 
 UniqueMenu CreateTrayMenu() {
@@ -105,29 +153,39 @@ ClockFields ReadClock() {
   return ProgramClockFromUtc({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond});
 }
 
+bool StartTimer1() {
+  if (::SetTimer(form1.window, kTimer1, kTimer1Interval, nullptr) != 0) return true;
+  form1.failures.Report("the one-second timer cannot be set (error " + std::to_string(::GetLastError()) + ")");
+  return false;
+}
+
 PointerPhase PhaseNow() {
   const PhaseQuantities phase = UpdatePhase(ReadClock());
   return {phase.percent, phase.waxing, form1.hemisphere};
 }
 
 // Load handler: menu, tray icon, timer. The window stays hidden.
-LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
+LRESULT OnCreate(HWND window) {
   form1.window = window;
-  form1.cursors.emplace(ExecutablePath());
+  form1.cursors.emplace(ExecutablePath(), form1.failures);
   form1.mnuTray = CreateTrayMenu();
   form1.hemisphere = UserHemisphere();
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 
-  // The icon group's image of the size the tray draws.
-  form1.trayIcon.reset(static_cast<HICON>(
-      ::LoadImageW(create.hInstance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                   ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), HandleValue(form1.trayIcon.get()), AnsiTip());
+  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), 0, AnsiTip());
+  LoadTrayIcon(WindowDpi(window));
   // Fails when the shell is not up yet (a start from the Startup folder);
   // the timer tries again.
   form1.iconAdded = AddTrayIcon();
 
-  ::SetTimer(window, kTimer1, kTimer1Interval, nullptr);
+  // A program that never ticks would sit in the tray doing nothing: one
+  // more try, then say so and end.
+  if (!StartTimer1() && !StartTimer1()) {
+    if (form1.iconAdded) ::Shell_NotifyIconA(NIM_DELETE, ShellRecord());
+    ::MessageBoxW(nullptr, L"タイマーを開始できないため、Quillomere を終了します。", FromUtf8(kProductName).c_str(),
+                  MB_ICONERROR | MB_OK);
+    return -1;  // CreateWindowExW fails and the program ends
+  }
   return 0;
 }
 
@@ -146,25 +204,49 @@ void OnTaskbarCreated() {
 // The shell's rules for a tray menu: the window comes to the foreground
 // first, so that a click elsewhere closes the menu, and a message follows
 // it, so that the next right click opens it again at once.
+//
+// The menu tracks the right button as well as the left: press, drag and
+// release on an item picks it, like a context menu.
 void ShowTrayMenu() {
   if (!form1.mnuTray) return;
   ::SetForegroundWindow(form1.window);
   POINT at{};
   ::GetCursorPos(&at);
-  ::TrackPopupMenuEx(form1.mnuTray.get(), 0, at.x, at.y, form1.window, nullptr);
-  ::PostMessageW(form1.window, WM_NULL, 0, 0);
+  ::TrackPopupMenuEx(form1.mnuTray.get(), TPM_RIGHTBUTTON, at.x, at.y, form1.window, nullptr);
+  // 終了 or a WM_CLOSE during the menu may have destroyed the window.
+  if (form1.window != nullptr) ::PostMessageW(form1.window, WM_NULL, 0, 0);
+}
+
+BOOL CALLBACK RaiseVersionBox(HWND window, LPARAM) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
+  if (std::wstring_view(className) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  ::SetForegroundWindow(window);
+  return FALSE;
 }
 
 // The tray callback: the mouse message over the icon is the low word of
 // lParam, the same at every display scaling. Only a right press opens the
 // menu; moves, left clicks, double clicks and releases do nothing.
+//
+// A second right press within the double-click time arrives as a double
+// click: it is a press too. While the version box is open, a press brings
+// it to the front rather than opening a second menu behind it.
 void OnTrayCallback(LPARAM lParam) {
-  if (LOWORD(lParam) == WM_RBUTTONDOWN) ShowTrayMenu();
+  const UINT mouseMessage = LOWORD(lParam);
+  if (mouseMessage != WM_RBUTTONDOWN && mouseMessage != WM_RBUTTONDBLCLK) return;
+  if (form1.versionBoxOpen) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), RaiseVersionBox, 0);
+    return;
+  }
+  ShowTrayMenu();
 }
 
 void ShowVersionMessage() {
   const std::wstring text = FromUtf8(kVersionText) + L"\r\n\r\n" + FromUtf8(QUILLOMERE_HOMEPAGE_URL);
+  form1.versionBoxOpen = true;
   ::MessageBoxW(form1.window, text.c_str(), FromUtf8(kProductName).c_str(), MB_ICONINFORMATION | MB_OK);
+  form1.versionBoxOpen = false;
 }
 
 // Every way out ends here: Exit, WM_CLOSE from another program, the end of
@@ -173,6 +255,7 @@ void ShowVersionMessage() {
 void CloseForm1() {
   if (form1.pointer.closing()) return;
   ::KillTimer(form1.window, kTimer1);
+  ::KillTimer(form1.window, kPointerResetTimer);
   form1.pointer.RestoreDefaultCursor(*form1.cursors);
   ::Shell_NotifyIconA(NIM_DELETE, ShellRecord());
   form1.iconAdded = false;
@@ -194,7 +277,26 @@ void OnCommand(WPARAM wParam) {
 
 // The system put its own arrow back (cursor scheme reloaded, display or
 // scaling changed, resumed from sleep).
-void OnSystemPointerReset() { form1.pointer.ReinstallPhaseCursor(PhaseNow(), *form1.cursors); }
+void OnSystemPointerReset() {
+  if (form1.pointer.closing()) return;
+  if (::SetTimer(form1.window, kPointerResetTimer, kPointerResetDelay, nullptr) == 0) {
+    form1.pointer.ReinstallPhaseCursor(PhaseNow(), *form1.cursors);  // no timer: at once
+  }
+}
+
+void OnPointerResetTimer() {
+  ::KillTimer(form1.window, kPointerResetTimer);
+  form1.pointer.ReinstallPhaseCursor(PhaseNow(), *form1.cursors);
+}
+
+// The display or its scaling changed: the pointer and the tray icon at the
+// sizes for the new scaling.
+void OnScalingChanged(UINT dpi) {
+  if (form1.pointer.closing()) return;
+  form1.cursors->SetPointerSize(MetricForDpi(SM_CXCURSOR, dpi));
+  if (LoadTrayIcon(dpi) && form1.iconAdded) ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord());
+  OnSystemPointerReset();
+}
 
 // The user changed the region: a nation on the other side of the equator
 // shows the other picture, at once rather than at the next change.
@@ -217,9 +319,10 @@ void OnEndSession(WPARAM ending) {
 LRESULT CALLBACK Form1WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+      return OnCreate(window);
     case WM_TIMER:
       if (wParam == kTimer1) OnTimer1();
+      if (wParam == kPointerResetTimer) OnPointerResetTimer();
       return 0;
     case WM_MOUSEMOVE:  // the tray icon's callback message
       OnTrayCallback(lParam);
@@ -232,8 +335,10 @@ LRESULT CALLBACK Form1WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (IsRegionChange(lParam)) OnRegionChanged();
       return 0;
     case WM_DISPLAYCHANGE:
+      OnScalingChanged(WindowDpi(window));
+      return 0;
     case WM_DPICHANGED:
-      OnSystemPointerReset();
+      OnScalingChanged(LOWORD(wParam));
       return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC) OnSystemPointerReset();
@@ -246,6 +351,9 @@ LRESULT CALLBACK Form1WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      form1.window = nullptr;
       return 0;
     default:
       // A registered message cannot be a case label.
@@ -267,7 +375,10 @@ HWND CreateForm1(HINSTANCE instance) {
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconGroup));
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kForm1ClassName;
-  if (::RegisterClassExW(&windowClass) == 0) return nullptr;
+  if (::RegisterClassExW(&windowClass) == 0) {
+    WriteDebugLine("the window class cannot be registered (error " + std::to_string(::GetLastError()) + ")");
+    return nullptr;
+  }
 
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
   RECT frame{0, 0, kClientWidth, kClientHeight};

@@ -22,8 +22,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
   // Held until the process ends; the second copy leaves before any window or icon exists.
   const quillomere::tray::UniqueKernelHandle instanceMutex(::CreateMutexW(nullptr, FALSE, kInstanceMutexName));
   if (AnotherInstanceRuns(instanceMutex)) return 0;
+  // Without the mutex a second copy cannot be told apart; run anyway, as
+  // the only harm is a second icon.
+  if (!instanceMutex) ::OutputDebugStringW(L"Quillomere: the single-instance mutex cannot be created\n");
 
-  if (quillomere::tray::CreateForm1(instance) == nullptr) return 1;
+  if (quillomere::tray::CreateForm1(instance) == nullptr) {
+    ::OutputDebugStringW(L"Quillomere: the hidden window cannot be created\n");
+    return 1;
+  }
 
   MSG message{};
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

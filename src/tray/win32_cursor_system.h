@@ -4,17 +4,22 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "tray/failure_log.h"
 
 // The cursor calls over user32. Cursor files are read from the executable's
-// own folder with the wide-character API, at the size the system uses for
-// its pointer; the current directory is never searched.
+// own folder with the wide-character API, at the size the system draws its
+// pointer; the current directory is never searched.
 
 namespace quillomere::tray {
 
 class Win32CursorSystem final : public CursorSystem {
  public:
   // modulePath: the executable's full path; the files lie beside it.
-  explicit Win32CursorSystem(std::wstring modulePath);
+  Win32CursorSystem(std::wstring modulePath, FailureLog& failures);
+
+  // The pointer's size in pixels for the display scaling now in effect; 0
+  // (the start) lets the system choose (LR_DEFAULTSIZE).
+  void SetPointerSize(int pixels) { pointerSize_ = pixels; }
 
   CursorHandle LoadCursorFile(std::string_view bareName) override;
   bool SetSystemArrow(CursorHandle cursor) override;
@@ -22,7 +27,11 @@ class Win32CursorSystem final : public CursorSystem {
   bool ReloadCursorScheme() override;
 
  private:
+  CursorHandle LoadFromLongPath(const std::wstring& path, std::string_view bareName);
+
   std::wstring modulePath_;
+  FailureLog& failures_;
+  int pointerSize_ = 0;
 };
 
 }  // namespace quillomere::tray

@@ -12,9 +12,13 @@ in their last units, but the percent and the cursor file may not.
 
 Draws random instants, answers them in one batch with COMMAND --json --at -,
 and compares every line with its own answer. --ulps 0 (the default) asks for
-identical doubles.
+identical doubles. The next full and new Moon are held to their definition
+on this series: after the instant, within a synodic month, the full Moon the
+first second at or past 180 degrees after one below, the new Moon the
+second at which the elongation falls (its wrap from 360 to 0).
 """
 import argparse
+import datetime
 import json
 import math
 import random
@@ -96,6 +100,35 @@ def phase(year, month, day, hour, minute, second):
             "waxing": waxing, "cursorFile": name}
 
 
+UTC_PLUS_9 = datetime.timedelta(hours=9)
+SECOND = datetime.timedelta(seconds=1)
+SYNODIC_MONTH_MAX = datetime.timedelta(days=29.9)
+
+
+def elongation_at(utc):
+    t = utc + UTC_PLUS_9
+    return phase(t.year, t.month, t.day, t.hour, t.minute, t.second)["elongation"]
+
+
+def event_faults(instant, got):
+    """What is wrong with the two event fields, as a list of words."""
+    program = datetime.datetime(*instant)
+    faults = []
+    for key, is_event in (("nextFullMoon", lambda e0, e1: e0 < 180 <= e1),
+                          ("nextNewMoon", lambda e0, e1: e1 < e0)):
+        event = datetime.datetime.strptime(got.get(key) or "", "%Y-%m-%dT%H:%M:%SZ") \
+            if isinstance(got.get(key), str) and got[key].endswith("Z") else None
+        if event is None:
+            faults.append(key + " missing")
+            continue
+        after = event - (program - UTC_PLUS_9)
+        if not SECOND <= after <= SYNODIC_MONTH_MAX:
+            faults.append(key + " not in the month after the instant")
+        elif not is_event(elongation_at(event - SECOND), elongation_at(event)):
+            faults.append(key + " not at the event")
+    return faults
+
+
 def ulps_apart(a, b):
     if a == b:
         return 0
@@ -137,7 +170,7 @@ def main():
         apart = max(ulps_apart(got[k], v) for k, v in want.items() if k not in exact_keys)
         differing += apart > 0
         worst = max(worst, apart)
-        wrong = [k for k in exact_keys if got[k] != want[k]]
+        wrong = [k for k in exact_keys if got[k] != want[k]] + event_faults(instant, got)
         if apart > args.ulps or wrong:
             failures.append("%s: %s, %g units apart\n  got  %s\n  want %s" %
                             ("%04d-%02d-%02dT%02d:%02d:%02d" % instant, ",".join(wrong) or "numbers",

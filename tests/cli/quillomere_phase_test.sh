@@ -23,16 +23,44 @@ expect_status() {  # expected-status description -- args...
 
 # The reference instant: every key, in order, with the published values.
 json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00+09:00)
-want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur"}'
+want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur","nextFullMoon":"2000-01-21T04:41:29Z","nextNewMoon":"2000-01-06T18:14:44Z"}'
 [ "$json" = "$want" ] || fail "reference JSON: got $json"
 
 text=$(TZ=America/Los_Angeles expect_status 0 "readable output" -- --at 1999-10-23T20:00:00)
 for line in "Instant:      1999-10-23T20:00:00-07:00 (1999-10-24T03:00:00Z)" \
             "Clock read:   1999-10-24T12:00:00 (UTC+9, the clock the computation takes)" \
             "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
-            "Hemisphere:   north" "Cursor file:  moon11.cur"; do
+            "Hemisphere:   north" "Cursor file:  moon11.cur" \
+            "Next full Moon: 1999-10-24T14:03:32-07:00" "Next new Moon:  1999-11-07T19:54:18-08:00"; do
   grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
 done
+
+# The next full and new Moon, strictly after the instant: in JSON in UTC, in
+# the text report in the machine's local time at each event (daylight saving
+# begins in Los Angeles between the instant of 2024-03-01 and its full Moon;
+# its new Moon comes an hour before the change). Past 9999 there is none to
+# show. Columns: instant, nextFullMoon, nextNewMoon (JSON), then the two
+# local times under TZ=America/Los_Angeles.
+while read -r at full new fullLocal newLocal; do
+  got=$(TZ=UTC expect_status 0 "events at $at" -- --json --at "$at")
+  grep -qF ",\"nextFullMoon\":$full,\"nextNewMoon\":$new}" <<<"$got" || fail "events at $at: got $got"
+  [ "$fullLocal" = - ] && continue
+  text=$(TZ=America/Los_Angeles expect_status 0 "local events at $at" -- --at "$at")
+  for line in "Next full Moon: $fullLocal" "Next new Moon:  $newLocal"; do
+    grep -qxF "$line" <<<"$text" || fail "events at $at: no '$line' in: $text"
+  done
+done <<'EOF_EVENTS'
+2026-12-20T00:00:00Z "2026-12-24T01:28:17Z" "2027-01-07T20:24:06Z" 2026-12-23T17:28:17-08:00 2027-01-07T12:24:06-08:00
+2026-12-24T01:28:16Z "2026-12-24T01:28:17Z" "2027-01-07T20:24:06Z" 2026-12-23T17:28:17-08:00 2027-01-07T12:24:06-08:00
+2026-12-24T01:28:17Z "2027-01-22T12:17:07Z" "2027-01-07T20:24:06Z" 2027-01-22T04:17:07-08:00 2027-01-07T12:24:06-08:00
+2024-01-11T11:57:52Z "2024-01-25T17:54:36Z" "2024-01-11T11:57:53Z" 2024-01-25T09:54:36-08:00 2024-01-11T03:57:53-08:00
+2024-01-11T11:57:53Z "2024-01-25T17:54:36Z" "2024-02-09T22:59:38Z" 2024-01-25T09:54:36-08:00 2024-02-09T14:59:38-08:00
+2024-03-01T00:00:00Z "2024-03-25T07:01:01Z" "2024-03-10T09:00:56Z" 2024-03-25T00:01:01-07:00 2024-03-10T01:00:56-08:00
+1582-12-31T15:00:00Z "1583-01-08T06:07:47Z" "1583-01-23T20:18:49Z" - -
+9999-12-31T14:59:59Z null null - -
+EOF_EVENTS
+text=$(TZ=America/Los_Angeles expect_status 0 "no events to show" -- --at 9999-12-31T14:59:59Z)
+grep -qxF "Next full Moon: none before the year 10000" <<<"$text" || fail "events past 9999: $text"
 
 expect_status 0 "now" -- --json >/dev/null
 grep -q '"cursorFile":"moon[0-9]*\.cur"' <<<"$(run --json)" || fail "now: no cursor file"
@@ -81,7 +109,7 @@ grep -qF '"east"' "$err_file" || fail "bad hemisphere: message does not quote it
 batch=$(printf '2000-01-01T00:00:00Z\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00+09:00\r\n2021-03-14T02:30:00\n' \
         | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
 [ "$(grep -c '"cursorFile"' <<<"$batch")" = 2 ] || fail "batch: want 2 answers: $batch"
-grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur"' <<<"$batch" \
+grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur","nextFullMoon":"2000-03-20T04:45:42Z","nextNewMoon":"2000-03-06T05:18:03Z"}' <<<"$batch" \
   || fail "batch: third line wrong: $batch"
 grep -qx 'status=2' <<<"$batch" || fail "batch: status not 2: $batch"
 grep -q '^quillomere-phase: line 2: invalid instant "2000-13-01T00:00:00"' <"$err_file" \

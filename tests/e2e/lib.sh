@@ -45,7 +45,8 @@ e2e_use_prefix() {
 }
 
 e2e_relay_functions="user32.LoadImageW;user32.SetSystemCursor;user32.SystemParametersInfoW;\
-shell32.Shell_NotifyIconA;user32.SetForegroundWindow;user32.TrackPopupMenuEx;user32.MessageBoxW;user32.PostMessageW"
+shell32.Shell_NotifyIconA;user32.SetForegroundWindow;user32.TrackPopupMenuEx;user32.MessageBoxW;user32.PostMessageW;\
+user32.DestroyWindow;user32.EnumThreadWindows;user32.CreateIconFromResourceEx;kernel32.OutputDebugStringW"
 
 e2e_configure_prefix() {
   local reg

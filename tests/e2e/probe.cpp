@@ -9,8 +9,9 @@
 //   end-session        tells Form1 the session ends, as at log-off
 //   drop-icon          removes Form1's tray icon, as a restarting shell loses it
 //   taskbar-created    broadcasts the shell's "TaskbarCreated" message
-//   cursor-scheme      broadcasts WM_SETTINGCHANGE for SPI_SETCURSORS
+//   cursor-scheme [N]  broadcasts WM_SETTINGCHANGE for SPI_SETCURSORS (N times)
 //   display-change     broadcasts WM_DISPLAYCHANGE
+//   dpi-changed DPI    tells Form1 its monitor's scaling is now DPI (96 = 100 %)
 //   nation             prints the user's region, a GEOID
 //   set-nation GEOID   sets the user's region (12 Australia, 122 Japan)
 //   intl               broadcasts WM_SETTINGCHANGE for "intl", as the
@@ -156,7 +157,16 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (command == "cursor-scheme") {
-    Broadcast(WM_SETTINGCHANGE, SPI_SETCURSORS, 0);
+    const int times = argc > 2 ? std::atoi(argv[2]) : 1;
+    for (int i = 0; i < times; ++i) Broadcast(WM_SETTINGCHANGE, SPI_SETCURSORS, 0);
+    return kOk;
+  }
+  if (command == "dpi-changed" && argc > 2) {
+    HWND form1 = FindForm1();
+    if (form1 == nullptr) return kFailed;
+    const WORD dpi = static_cast<WORD>(std::atoi(argv[2]));
+    RECT suggested{0, 0, 100, 100};
+    ::SendMessageW(form1, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     return kOk;
   }
   if (command == "display-change") {
@@ -177,7 +187,7 @@ int main(int argc, char** argv) {
   if (command == "box-text" && argc > 2) return BoxText(argv[2]);
   if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
   std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|end-session|drop-icon|taskbar-created|"
-             "cursor-scheme|display-change|nation|set-nation GEOID|intl|box-text TITLE|box-button TITLE\n",
+             "cursor-scheme [N]|display-change|dpi-changed DPI|nation|set-nation GEOID|intl|box-text TITLE|box-button TITLE\n",
              stderr);
   return kUsage;
 }

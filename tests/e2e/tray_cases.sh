@@ -25,6 +25,13 @@ form1_handle() { e2e_calls user32.SetForegroundWindow | head -n 1 | sed -n 's/.*
 # The cursor file names (after the last backslash) loaded so far.
 loaded_names() { e2e_loaded_files | grep '\.cur$' | sed 's/.*\\//' || true; }
 
+# Conditions for e2e_wait, read afresh at every try.
+loads_more_than() { [ "$(loaded_names | wc -l)" -gt "$1" ]; }
+calls_more_than() { [ "$(e2e_call_count "$1")" -gt "$2" ]; }
+log_has() { grep -aqF -- "$1" "$E2E_LOG"; }
+menu_closed() { ! e2e_program_window_shown; }
+box_closed() { ! wine "$E2E_PROBE" box-text Quillomere >/dev/null 2>&1; }
+
 # Checks that the bare name was loaded with handle H and made the arrow.
 # Prints the handle.
 installed_handle() {
@@ -205,6 +212,173 @@ case_exit_without_default() {
   e2e_wait 10 "the tray icon to go" e2e_tray_hidden
 }
 
+# Quick right presses: the second within the double-click time arrives as a
+# right double click, and opens the menu too. (Escape cannot close the menu
+# here: without a window manager the keyboard stays with Wine's tray window;
+# a click elsewhere closes it, and the second press follows at once.)
+case_quick_presses() {
+  e2e_start_and_wait quillomere
+  local point
+  point=$(wine "$E2E_PROBE" icon-point | tr -d '\r')
+  e2e_point_at_icon
+  xdotool click 3
+  e2e_wait 10 "the menu on the first press" e2e_program_window_shown
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove 20 20 click 1 mousemove $point click 3
+  e2e_wait 10 "the menu on the quick second press" calls_more_than user32.TrackPopupMenuEx 1
+  log_has "msg=WM_MOUSEMOVE,wp=00000001,lp=00000206)" || e2e_fail "the second press did not come as a double click"
+  e2e_wait 10 "the second menu" e2e_program_window_shown
+}
+
+# The menu tracks the right button (TPM_RIGHTBUTTON), and a menu opened on a
+# held press closes on a click elsewhere. On Windows a press, a drag and a
+# release on an item picks it; under Wine the release after the drag does
+# not reach the menu (the tray window, where the button went down, keeps the
+# pointer's grab), so the menu stays open and takes a click instead.
+case_menu_buttons() {
+  e2e_start_and_wait quillomere
+  e2e_point_at_icon
+  xdotool mousedown 3
+  e2e_wait 10 "the menu on a held press" e2e_program_window_shown
+  e2e_calls user32.TrackPopupMenuEx | grep -q '([0-9a-f]*,00000002,' || e2e_fail "the menu does not track the right button"
+  local menu WIDTH HEIGHT X Y
+  menu=$(e2e_program_windows | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 12))
+  sleep 0.3
+  xdotool mouseup 3
+  sleep 1
+  if ! wine "$E2E_PROBE" box-text Quillomere >/dev/null 2>&1; then
+    e2e_log "Wine: the release after the drag did not reach the menu; picking the item with a click"
+    e2e_program_window_shown || e2e_fail "the menu closed without picking an item"
+    xdotool click 1
+  fi
+  e2e_wait 10 "the version box" wine "$E2E_PROBE" box-text Quillomere
+  local point
+  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove $point click 1
+  e2e_wait 10 "the version box to close" box_closed
+
+  e2e_point_at_icon
+  xdotool mousedown 3
+  e2e_wait 10 "the menu on a second held press" calls_more_than user32.TrackPopupMenuEx 1
+  sleep 0.5
+  xdotool mouseup 3
+  sleep 0.3
+  xdotool mousemove 20 20 click 1
+  sleep 1
+  if e2e_program_window_shown; then
+    # Wine 8, with or without TPM_RIGHTBUTTON: when the button was held while
+    # the menu opened, neither a click elsewhere nor one on an item reaches
+    # the menu afterwards; a click that follows the press at once (case
+    # quick-presses) closes it. WM_CLOSE still ends the program cleanly.
+    e2e_log "Wine: a click elsewhere did not close a menu opened on a held press; closing with WM_CLOSE"
+    wine "$E2E_PROBE" close
+    e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+  fi
+}
+
+# A burst of 50 cursor-scheme notices costs one load, not 50.
+case_notice_burst() {
+  e2e_start_and_wait quillomere
+  local count
+  count=$(loaded_names | wc -l)
+  wine "$E2E_PROBE" cursor-scheme 50
+  e2e_wait 10 "the reinstall after the burst" loads_more_than "$count"
+  sleep 1.5
+  [ "$(loaded_names | wc -l)" -eq $((count + 1)) ] ||
+    e2e_fail "50 notices led to $(( $(loaded_names | wc -l) - count )) loads"
+}
+
+# A change of scaling to 200 %: the cursor is loaded at the pointer size for
+# it and the tray icon again at the small-icon size for it.
+case_scaling() {
+  e2e_start_and_wait quillomere
+  local before
+  before=$(e2e_call_count shell32.Shell_NotifyIconA)
+  wine "$E2E_PROBE" dpi-changed 192 || e2e_fail "Form1 was not found"
+  # LoadImageW(..., IMAGE_CURSOR, 64, 64, LR_LOADFROMFILE) and
+  # LoadImageW(instance, icon group 1, IMAGE_ICON, 32, 32, ...).
+  e2e_wait 10 "a cursor loaded at 64 px" log_has '.cur",00000002,00000040,00000040,00000010)'
+  log_has ',00000001,00000001,00000020,00000020,' || e2e_fail "the tray icon was not loaded again at 32 px"
+  [ "$(e2e_call_count shell32.Shell_NotifyIconA)" -gt "$before" ] &&
+    e2e_calls shell32.Shell_NotifyIconA | tail -n 1 | grep -q '(00000001,' || e2e_fail "no NIM_MODIFY with the new icon"
+}
+
+# Cursor files in a folder whose path is longer than MAX_PATH: read through
+# the \\?\ form and made into a cursor from memory.
+case_long_path() {
+  local folder=$E2E_OUT/app n
+  for n in 1 2 3 4 5 6; do folder="$folder/a-folder-with-a-long-name-to-pass-the-old-limit-of-windows-paths-$n"; done
+  local app
+  app=$(copy_program "$folder" "$E2E_BIN"/moon{1..20}.cur "$E2E_BIN/default.cur")
+  # As Windows sees it: Z: and the Unix path (winepath stops at MAX_PATH).
+  local windows_path="Z:$app/quillomere.exe"
+  [ "${#windows_path}" -gt 300 ] || e2e_fail "the path is only ${#windows_path} characters"
+  e2e_start quillomere "$app/quillomere.exe"
+  e2e_wait 20 "a cursor made from a long path" log_has 'Call user32.SetSystemCursor('
+  e2e_called user32.CreateIconFromResourceEx || e2e_fail "no cursor made from memory"
+  local handle
+  handle=$(grep -a "Ret  user32.CreateIconFromResourceEx(" "$E2E_LOG" | head -n 1 | sed -n 's/.* retval=\([0-9a-f]*\).*/\1/p')
+  [ -n "$handle" ] && [ "$handle" != 00000000 ] || e2e_fail "CreateIconFromResourceEx gave no cursor"
+  e2e_calls user32.SetSystemCursor | grep -q "($handle,00007f00)" || e2e_fail "the cursor $handle was not installed"
+  wine "$E2E_PROBE" close
+  e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+  [ "$(e2e_call_count user32.CreateIconFromResourceEx)" -ge 2 ] || e2e_fail "default.cur was not loaded at the close"
+}
+
+# A close while the menu is open ends the program without posting to the
+# window it destroyed; while the version box is open, a right press brings
+# it to the front instead of opening a second menu.
+case_nested_close() {
+  e2e_start_and_wait quillomere
+  e2e_open_menu
+  e2e_choose_menu_item last
+  e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
+  local menus foreground
+  menus=$(e2e_call_count user32.TrackPopupMenuEx)
+  foreground=$(e2e_call_count user32.SetForegroundWindow)
+  e2e_point_at_icon
+  xdotool click 3
+  e2e_wait 10 "the box brought to the front" calls_more_than user32.SetForegroundWindow "$foreground"
+  sleep 0.5
+  [ "$(e2e_call_count user32.TrackPopupMenuEx)" -eq "$menus" ] || e2e_fail "a second menu opened behind the box"
+
+  local point
+  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove $point click 1
+  e2e_wait 10 "the version box to close" box_closed
+  e2e_open_menu
+  wine "$E2E_PROBE" close
+  e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
+  local destroyed
+  destroyed=$(first_line "Call user32.DestroyWindow($(form1_handle))")
+  [ -n "$destroyed" ] || e2e_fail "Form1 was not destroyed"
+  [ "$(sed -n "${destroyed},\$p" "$E2E_LOG" | grep -ac "Call user32.PostMessageW($(form1_handle),")" -eq 0 ] ||
+    e2e_fail "a message was posted to Form1 after it was destroyed"
+}
+
+# Failures are told to the debugger channel, once each: here every cursor
+# file is missing.
+case_failure_report() {
+  local app
+  app=$(copy_program "$E2E_OUT/app")
+  e2e_start quillomere "$app/quillomere.exe"
+  # The relay log names the function KERNEL32.OutputDebugStringW.
+  e2e_wait 20 "a failure report" log_has 'OutputDebugStringW('
+  log_has 'L"Quillomere: cannot load moon' || e2e_fail "no report of the missing cursor file"
+  wine "$E2E_PROBE" cursor-scheme
+  sleep 1.5
+  local name
+  name=$(grep -a 'L"Quillomere: cannot load moon' "$E2E_LOG" | head -n 1 |
+    sed -n 's/.*cannot load \(moon[0-9]*\.cur\).*/\1/p')
+  [ "$(grep -ac "L\"Quillomere: cannot load $name " "$E2E_LOG")" -eq 1 ] ||
+    e2e_fail "the missing $name was reported more than once"
+  e2e_running "$E2E_PID" || e2e_fail "the program ended without its cursor files"
+}
+
 # Under TZ=America/Los_Angeles (Wine takes its zone from TZ) the program
 # shows the Moon of the true instant, the file quillomere-phase gives for it
 # in UTC, not the one for the local clock read as UTC+9.
@@ -257,7 +431,7 @@ case_south() {
   count=$(loaded_names | wc -l)
   wine "$E2E_PROBE" set-nation 122 || e2e_fail "could not set the region to Japan"
   wine "$E2E_PROBE" intl
-  e2e_wait 10 "the northern file after the region changed" test "$(loaded_names | wc -l)" -gt "$count"
+  e2e_wait 10 "the northern file after the region changed" loads_more_than "$count"
   sleep 2.5
   [ "$(loaded_names | wc -l)" -eq $((count + 1)) ] || e2e_fail "the change of region installed more than once"
   [ "$(loaded_names | tail -n 1)" = "$north" ] || e2e_fail "installed $(loaded_names | tail -n 1), not $north"
@@ -320,7 +494,7 @@ case_reinstall() {
   for trigger in cursor-scheme display-change; do
     wine "$E2E_PROBE" "$trigger"
     count=$((count + 1))
-    e2e_wait 10 "the phase cursor after $trigger" test "$(loaded_names | wc -l)" -ge "$count"
+    e2e_wait 10 "the phase cursor after $trigger" loads_more_than $((count - 1))
     sleep 1.5
     [ "$(loaded_names | wc -l)" -eq "$count" ] || e2e_fail "$trigger led to more than one reinstall"
     [ "$(loaded_names | tail -n 1)" = "$phase" ] || e2e_fail "$trigger installed $(loaded_names | tail -n 1), not $phase"
@@ -334,7 +508,8 @@ case_reinstall() {
 case_name=$1
 case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
-    end-session | taskbar-created | other-folder | reinstall | south) ;;
+    end-session | taskbar-created | other-folder | reinstall | south | quick-presses | menu-buttons | \
+    notice-burst | scaling | long-path | nested-close | failure-report) ;;
   time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "phase/clock_fields.h"
+
+// The phase in words, for every shell's tooltip: UTF-8 lines, without a
+// newline; the shell joins them ("Quillomere", the phase line, the events
+// line) and converts them to what its tip takes.
+//
+// Japanese separates the two events with "・" (U+30FB, KATAKANA MIDDLE DOT)
+// and English with " · " (U+00B7, MIDDLE DOT). The Windows tray tip is ANSI
+// text, so it travels in the user's code page: on a Japanese system that is
+// CP932, which has U+30FB (0x81 0x45) but not U+00B7, and a U+00B7 there
+// would come out as "?". U+00B7 is in the Western and most other single-byte
+// Windows code pages the English tip meets.
+//
+// Length: in CP932 every Japanese character takes 2 bytes and ASCII 1. The
+// longest Japanese phase line, "100 % 欠けていく月", is 18 bytes and the
+// longest events line, "満月 12月31日 23:59・新月 12月31日 23:59", 40: with
+// "Quillomere" and two newlines that is 70 bytes and the NUL, more than the
+// 65 bytes (NUL included) of the Windows tray program's tip record, so the
+// tray drops the events line there; the two-line tip takes at most 30.
+
+namespace quillomere {
+
+enum class TipLanguage { kJapanese, kEnglish };
+
+// "79 % 満ちていく月" / "79 % 欠けていく月"; "79 % lit, waxing" / "79 % lit, waning".
+std::string PhaseLine(int percent, bool waxing, TipLanguage language);
+
+// The sooner event first: "満月 12月24日 9:28・新月 1月8日 6:12" /
+// "Full Moon Dec 24 9:28 · New Moon Jan 8 6:12". The fields are already in
+// the machine's local time (the shells convert); the hour has no leading
+// zero, the minutes two digits, seconds are not shown (cut, not rounded, so
+// the minute shown is the one the event happens in).
+std::string MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                           TipLanguage language);
+
+}  // namespace quillomere

@@ -1,0 +1,91 @@
+#include "tip/phase_tip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillomere {
+namespace {
+
+constexpr auto kJa = TipLanguage::kJapanese;
+constexpr auto kEn = TipLanguage::kEnglish;
+
+TEST(PhaseTip, PhaseLineInBothLanguages) {
+  struct Case {
+    int percent;
+    bool waxing;
+    TipLanguage language;
+    const char* line;
+  };
+  const Case cases[] = {
+      {79, true, kJa, "79 % 満ちていく月"},   {79, false, kJa, "79 % 欠けていく月"},
+      {0, false, kJa, "0 % 欠けていく月"},    {100, false, kJa, "100 % 欠けていく月"},
+      {79, true, kEn, "79 % lit, waxing"},    {79, false, kEn, "79 % lit, waning"},
+      {100, true, kEn, "100 % lit, waxing"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PhaseLine(c.percent, c.waxing, c.language), c.line);
+  }
+}
+
+TEST(PhaseTip, EventsLineHasTheSoonerFirst) {
+  const ClockFields full{2026, 12, 24, 9, 28, 14};
+  const ClockFields fresh{2027, 1, 8, 6, 12, 59};  // seconds are cut, not rounded
+  const ClockFields longest{2026, 12, 31, 23, 59, 59};
+  struct Case {
+    ClockFields full;
+    ClockFields fresh;
+    bool fullFirst;
+    TipLanguage language;
+    const char* line;
+  };
+  const Case cases[] = {
+      {full, fresh, true, kJa, "満月 12月24日 9:28・新月 1月8日 6:12"},
+      {full, fresh, false, kJa, "新月 1月8日 6:12・満月 12月24日 9:28"},
+      {full, fresh, true, kEn, "Full Moon Dec 24 9:28 · New Moon Jan 8 6:12"},
+      {full, fresh, false, kEn, "New Moon Jan 8 6:12 · Full Moon Dec 24 9:28"},
+      {longest, longest, true, kJa, "満月 12月31日 23:59・新月 12月31日 23:59"},
+      {longest, longest, true, kEn, "Full Moon Dec 31 23:59 · New Moon Dec 31 23:59"},
+      {{2027, 5, 1, 0, 0, 0}, {2027, 5, 16, 0, 5, 0}, true, kEn, "Full Moon May 1 0:00 · New Moon May 16 0:05"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language), c.line);
+  }
+}
+
+// Bytes in the ANSI code page of a Japanese Windows (CP932) for the text the
+// tip uses: ASCII one byte, every other character (kana, kanji, U+30FB) two.
+std::size_t Cp932Bytes(std::string_view utf8) {
+  std::size_t bytes = 0;
+  for (const unsigned char c : utf8) {
+    if (c < 0x80) {
+      ++bytes;
+    } else if ((c & 0xC0) != 0x80) {
+      bytes += 2;  // the lead byte of a multi-byte UTF-8 sequence
+    }
+  }
+  return bytes;
+}
+
+// The Windows tray program's tip record holds 65 bytes with the NUL. The
+// longest two-line tip fits; the longest three-line tip does not, which is
+// why the tray drops the events line in Japanese.
+TEST(PhaseTip, JapaneseTipInTheTrayTipsBytes) {
+  constexpr std::size_t kTipBytes = 65;  // with the NUL
+  const std::string phase = PhaseLine(100, false, kJa);
+  const ClockFields longest{2026, 12, 31, 23, 59, 59};
+  const std::string events = MoonEventsLine(longest, longest, true, kJa);
+  ASSERT_EQ(events, "満月 12月31日 23:59・新月 12月31日 23:59");
+
+  const std::string twoLines = "Quillomere\n" + phase;
+  const std::string threeLines = twoLines + "\n" + events;
+  EXPECT_EQ(Cp932Bytes(twoLines) + 1, 30u);
+  EXPECT_LE(Cp932Bytes(twoLines) + 1, kTipBytes);
+  EXPECT_EQ(Cp932Bytes(threeLines) + 1, 71u);
+  EXPECT_GT(Cp932Bytes(threeLines) + 1, kTipBytes);
+}
+
+}  // namespace
+}  // namespace quillomere
