@@ -20,12 +20,12 @@
 #include "linux/dbus_menu.h"
 #include "linux/desktop_notification.h"
 #include "linux/locale_hemisphere.h"
-#include "linux/phase_line.h"
 #include "linux/restore_guard.h"
 #include "linux/sd_bus_handles.h"
 #include "linux/session_kind.h"
 #include "linux/status_notifier_item.h"
 #include "linux/tray_icon_file.h"
+#include "linux/tray_tip.h"
 #include "linux/user_arrow.h"
 #include "linux/x11_cursor_system.h"
 #include "linux/x11_error_log.h"
@@ -72,26 +72,32 @@ struct ShellState {
   Hemisphere hemisphere = Hemisphere::kNorth;
   std::optional<DbusMenu> menu;
   std::optional<StatusNotifierItem> item;
+  TrayTip tip;
   bool running = true;
 };
 
 ShellState shell;
 
-// One reading of the UTC clock per tick, as the UTC+9 wall clock the
+std::int64_t UtcNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// The phase at one reading of the UTC clock, as the UTC+9 wall clock the
 // computation takes.
-PhaseQuantities PhaseNow() {
-  return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(static_cast<std::int64_t>(std::time(nullptr)))));
+PhaseQuantities PhaseAt(std::int64_t utcSeconds) {
+  return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utcSeconds)));
 }
+PhaseQuantities PhaseNow() { return PhaseAt(UtcNow()); }
 
 PointerPhase PointerPhaseOf(const PhaseQuantities& phase) { return {phase.percent, phase.waxing, shell.hemisphere}; }
 
 void OnTick() {
   if (shell.pointer.closing()) return;
-  const PhaseQuantities phase = PhaseNow();
+  const std::int64_t now = UtcNow();  // once per tick
+  const PhaseQuantities phase = PhaseAt(now);
   if (shell.cursors) shell.pointer.ApplyPhaseCursor(PointerPhaseOf(phase), *shell.cursors);
-  const std::string line = PhaseLine(phase);
-  if (shell.item) shell.item->SetPhaseLine(line);
-  if (shell.menu) shell.menu->SetPhaseLine(line);
+  if (!shell.item && !shell.menu) return;
+  const TipLines lines = shell.tip.At(now, phase);
+  if (shell.item) shell.item->SetTip(lines.phase, lines.events);
+  if (shell.menu) shell.menu->SetPhaseLine(lines.phase);
 }
 
 void ShowVersionMessage() {

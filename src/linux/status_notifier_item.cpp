@@ -91,11 +91,14 @@ bool StatusNotifierItem::Publish() {
   return true;
 }
 
-void StatusNotifierItem::SetPhaseLine(const std::string& line) {
-  if (line == phaseLine_) return;
-  phaseLine_ = line;
+void StatusNotifierItem::SetTip(const std::string& phaseLine, const std::string& eventsLine) {
+  if (phaseLine == phaseLine_ && eventsLine == eventsLine_) return;
+  const bool titleChanged = phaseLine != phaseLine_;
+  phaseLine_ = phaseLine;
+  eventsLine_ = eventsLine;
   if (!object_) return;
   for (const char* signal : {"NewTitle", "NewToolTip"}) {
+    if (!titleChanged && std::string_view(signal) == "NewTitle") continue;
     const int r = sd_bus_emit_signal(bus_, kItemPath, kItemInterface, signal, "");
     if (r < 0) std::cerr << "quillomere: cannot tell the tray of the new phase: " << std::strerror(-r) << '\n';
   }
@@ -175,7 +178,9 @@ int StatusNotifierItem::GetIconPixmap(sd_bus*, const char*, const char*, const c
 int StatusNotifierItem::GetToolTip(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                                    void* self, sd_bus_error*) {
   const auto& item = *static_cast<const StatusNotifierItem*>(self);
-  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, kProductName, item.phaseLine_.c_str());
+  const std::string text =
+      item.eventsLine_.empty() ? item.phaseLine_ : item.phaseLine_ + "\n" + item.eventsLine_;
+  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, kProductName, text.c_str());
 }
 
 int StatusNotifierItem::GetItemIsMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,

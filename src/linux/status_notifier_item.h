@@ -32,8 +32,9 @@ class StatusNotifierItem {
   // Publishes the object, watches for the watcher and registers.
   bool Publish();
 
-  // The phase for the title and the tip; hosts hear of a change.
-  void SetPhaseLine(const std::string& line);
+  // The phase for the title and the tip, the next full and new Moon for the
+  // tip; hosts hear of a change.
+  void SetTip(const std::string& phaseLine, const std::string& eventsLine);
 
  private:
   void Register();
@@ -58,6 +59,7 @@ class StatusNotifierItem {
   sd_bus* bus_;
   std::vector<IconPixmap> icon_;
   std::string phaseLine_;
+  std::string eventsLine_;
   UniqueSlot object_;
   UniqueSlot watcherMatch_;
   UniqueSlot registerCall_;

@@ -30,12 +30,17 @@ SIZE = 24
 WAIT = 5.0  # seconds a change may take before the test says no
 
 
-def expected_phase(hemisphere="north", at=None):
-    """The cursor file and the phase line quillomere-phase gives for now."""
-    at = at or datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+def expected_record(hemisphere="north"):
+    """What quillomere-phase --json says of now."""
+    at = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     out = subprocess.run([PHASE, "--json", "--hemisphere", hemisphere, "--at", at], check=True,
                          capture_output=True, text=True).stdout
-    record = json.loads(out)
+    return json.loads(out)
+
+
+def expected_phase(hemisphere="north"):
+    """The cursor file and the phase line quillomere-phase gives for now."""
+    record = expected_record(hemisphere)
     line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
     return record["cursorFile"][: -len(".cur")], line
 
@@ -57,7 +62,7 @@ class Session(unittest.TestCase):
             number = displayfd.readline().strip()
         self.assertTrue(number, "Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number.decode(), XCURSOR_THEME=THEME, XCURSOR_SIZE=str(SIZE),
-                        LANG="C.UTF-8")
+                        LANG="C.UTF-8", TZ="UTC")
         for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
             self.env.pop(name, None)
         self.addCleanup(self._stop_all)

@@ -12,7 +12,9 @@
 #include "linux/autostart_entry.h"
 #include "linux/data_folder.h"
 #include "linux/locale_hemisphere.h"
-#include "linux/phase_line.h"
+#include "linux/tray_tip.h"
+#include "phase/civil_time.h"
+#include "phase/moon_events.h"
 #include "linux/session_kind.h"
 #include "linux/status_notifier_item.h"
 #include "linux/tray_menu.h"
@@ -218,14 +220,35 @@ TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {
   }
 }
 
-TEST(PhaseLine, WaxingAndWaning) {
+TEST(TrayTip, ThePhaseAndTheNextEventsInLocalTimeKeptUntilThePassOfTheSooner) {
+  // 2000-01-01 00:00 UTC+9; the tip's local clock here is UTC+9 too.
+  const std::int64_t start = SecondsFromCivil({1999, 12, 31, 15, 0, 0});
+  TrayTip tip([](std::int64_t utc) { return CivilFromSeconds(utc + 9 * 3600); });
   PhaseQuantities phase;
+  phase.percent = 30;
+  phase.waxing = false;
+  const TipLines first = tip.At(start, phase);
+  EXPECT_EQ(first.phase, "30 % 欠けていく月");
+  const std::int64_t nextNew = NextNewMoon(start);
+  const std::int64_t nextFull = NextFullMoon(start);
+  ASSERT_LT(nextNew, nextFull);
+  const auto local = [](std::int64_t utc) { return CivilFromSeconds(utc + 9 * 3600); };
+  const ClockFields n = local(nextNew);
+  const std::string newText = "新月 " + std::to_string(n.month) + "月" + std::to_string(n.day) + "日 ";
+  EXPECT_EQ(first.events.rfind(newText, 0), 0U) << first.events;  // the sooner first
+  // One second before the new Moon the same events; at it, the one after.
+  EXPECT_EQ(tip.At(nextNew - 1, phase).events, first.events);
+  const TipLines after = tip.At(nextNew, phase);
+  EXPECT_NE(after.events, first.events);
+  EXPECT_EQ(after.events.rfind("満月 ", 0), 0U) << after.events;
+  // A clock set back a year finds that year's events, not the kept ones.
+  const TipLines back = tip.At(start - 365 * kSecondsPerDay, phase);
+  const ClockFields f = local(NextFullMoon(start - 365 * kSecondsPerDay));
+  EXPECT_NE(back.events.find(std::to_string(f.month) + "月" + std::to_string(f.day) + "日"), std::string::npos)
+      << back.events;
   phase.percent = 79;
   phase.waxing = true;
-  EXPECT_EQ(PhaseLine(phase), "79 % 満ちていく月");
-  phase.percent = 0;
-  phase.waxing = false;
-  EXPECT_EQ(PhaseLine(phase), "0 % 欠けていく月");
+  EXPECT_EQ(tip.At(start, phase).phase, "79 % 満ちていく月");
 }
 
 TEST(SessionKind, WaylandByEitherVariable) {

@@ -1,15 +1,26 @@
 """The tray icon over D-Bus, as a tray host sees it: registration, the
 phase in the title, tip and menu, the icon, the menu's two commands, and
 calls that make no sense."""
+import datetime
 import signal
 import unittest
 
 import dbus
 
-from e2e_session import Session, TrayClient, expected_phase
+from e2e_session import Session, TrayClient, expected_phase, expected_record
 
 VERSION_BODY = "Quillomere Version 0.13\n\nhttps://quillomere.example/"
 END, VERSION = 3, 5
+
+
+def events_line():
+    """The tip's second line for now, in UTC (the tests' TZ), the sooner first."""
+    record = expected_record()
+    events = []
+    for key, word in (("nextFullMoon", "満月"), ("nextNewMoon", "新月")):
+        at = datetime.datetime.strptime(record[key], "%Y-%m-%dT%H:%M:%SZ")
+        events.append((at, "%s %d月%d日 %d:%02d" % (word, at.month, at.day, at.hour, at.minute)))
+    return "・".join(text for _, text in sorted(events))
 
 
 class TrayIcon(Session):
@@ -28,7 +39,7 @@ class TrayIcon(Session):
         self.assertTrue(tray.prop("ItemIsMenu"))
         self.assertEqual(tray.prop("Title"), "Quillomere: " + line)
         icon_name, icon, title, text = tray.prop("ToolTip")
-        self.assertEqual((title, text), ("Quillomere", line))
+        self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line()))
         sizes = []
         for width, height, argb in tray.prop("IconPixmap"):
             self.assertEqual(len(argb), width * height * 4)
