@@ -5,21 +5,11 @@
 
 #include "linux/arrow_names.h"
 #include "linux/user_arrow.h"
+#include "linux/xcursor_name.h"
 
 namespace quillomere::linux_shell {
 
 namespace {
-
-constexpr std::string_view kWindowsSuffix = ".cur";
-
-// "moon18.cur" -> "moon18": the Xcursor file of a name from the band table.
-std::string XcursorFileName(std::string_view bareName) {
-  if (bareName.size() > kWindowsSuffix.size() &&
-      bareName.substr(bareName.size() - kWindowsSuffix.size()) == kWindowsSuffix) {
-    bareName.remove_suffix(kWindowsSuffix.size());
-  }
-  return std::string(bareName);
-}
 
 CursorHandle ToHandle(Cursor cursor) { return reinterpret_cast<CursorHandle>(static_cast<std::uintptr_t>(cursor)); }
 Cursor FromHandle(CursorHandle handle) { return static_cast<Cursor>(reinterpret_cast<std::uintptr_t>(handle)); }
@@ -35,7 +25,7 @@ X11CursorSystem::~X11CursorSystem() {
 }
 
 CursorHandle X11CursorSystem::LoadCursorFile(std::string_view bareName) {
-  const std::string name = XcursorFileName(bareName);
+  const std::string name(XcursorName(bareName));
   // Only names of our own files: nothing from the band table has a slash.
   if (name.empty() || name.find('/') != std::string::npos) return nullptr;
   const std::filesystem::path path = folder_ / name;

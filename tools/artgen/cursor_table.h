@@ -59,15 +59,6 @@ inline constexpr std::array<int, 5> kCursorSizes = {32, 48, 64, 96, 128};
 // so that the Moon is the size of the arrow it replaces.
 inline constexpr std::array<int, 6> kXcursorSizes = {24, 32, 48, 64, 96, 128};
 
-// The Xcursor file of a cursor: the Windows file's name without ".cur".
-constexpr std::string_view XcursorName(std::string_view fileName) {
-  constexpr std::string_view kSuffix = ".cur";
-  if (fileName.size() > kSuffix.size() && fileName.substr(fileName.size() - kSuffix.size()) == kSuffix) {
-    fileName.remove_suffix(kSuffix.size());
-  }
-  return fileName;
-}
-
 // The hotspot, in pixels at every size: the arrow's tip.
 inline constexpr int kHotspotX = 0;
 inline constexpr int kHotspotY = 0;

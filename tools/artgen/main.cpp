@@ -23,6 +23,7 @@
 #include "canvas.h"
 #include "cursor_table.h"
 #include "icon_container.h"
+#include "linux/xcursor_name.h"
 #include "preview.h"
 #include "xcursor_file.h"
 
@@ -52,7 +53,7 @@ void GenerateLinux(const fs::path& dataDir, const fs::path& artworkDir) {
   for (const artgen::CursorArt& art : artgen::kCursors) {
     std::vector<Image> images;
     for (int size : artgen::kXcursorSizes) images.push_back(artgen::CursorImage(art, size));
-    WriteFile(cursorDir / std::string(artgen::XcursorName(art.fileName)),
+    WriteFile(cursorDir / std::string(quillomere::XcursorName(art.fileName)),
               artgen::XcursorFile(images, artgen::kHotspotX, artgen::kHotspotY));
   }
   std::vector<Image> tray;
