@@ -379,6 +379,43 @@ case_failure_report() {
   e2e_running "$E2E_PID" || e2e_fail "the program ended without its cursor files"
 }
 
+# The tip tells the lit share and the phase, and the next full and new Moon
+# on the local clock (TZ=UTC here), as quillomere-phase gives them; it is set
+# again after "TaskbarCreated". (That it changes with the percent is tested
+# natively, with a clock that moves: here the clock is the machine's.)
+case_tip() {
+  e2e_start_and_wait quillomere
+  local now tip json
+  now=$(e2e_now)
+  tip=$(wine "$E2E_PROBE" tip-text | tr -d '\r')
+  json=$(wine "$E2E_PHASE" --json --at "$now" | tr -d '\r')
+  local percent waxing full new
+  percent=$(sed -n 's/.*"percent":\([0-9]*\).*/\1/p' <<<"$json")
+  waxing=$(sed -n 's/.*"waxing":\([a-z]*\).*/\1/p' <<<"$json")
+  full=$(sed -n 's/.*"nextFullMoon":"\([^"]*\)".*/\1/p' <<<"$json")
+  new=$(sed -n 's/.*"nextNewMoon":"\([^"]*\)".*/\1/p' <<<"$json")
+  local phase_word=waning
+  [ "$waxing" = true ] && phase_word=waxing
+  local full_text new_text events
+  full_text="Full $(LC_ALL=C date -u -d "$full" '+%b %-d %-H:%M')"
+  new_text="New $(LC_ALL=C date -u -d "$new" '+%b %-d %-H:%M')"
+  if [[ $full < $new ]]; then events="$full_text, $new_text"; else events="$new_text, $full_text"; fi
+  local want="Quillomere\\n$percent % lit, $phase_word\\n$events"
+  e2e_log "tip: $tip"
+  # A tick may have moved the percent between the two readings; the events stay.
+  grep -qxF -- "$want" <<<"$tip" || grep -qE "^Quillomere\\n[0-9]+ % lit, (waxing|waning)\\n$events\$" <<<"$tip" ||
+    e2e_fail "the tip is '$tip', expected '$want'"
+  e2e_point_at_icon
+  sleep 1.5
+  e2e_screenshot tip
+
+  wine "$E2E_PROBE" drop-icon
+  e2e_wait 5 "the icon to go" e2e_tray_hidden
+  wine "$E2E_PROBE" taskbar-created
+  e2e_wait 10 "the icon again" e2e_tray_shown
+  [ "$(wine "$E2E_PROBE" tip-text | tr -d '\r')" = "$tip" ] || e2e_fail "the tip was not set again after TaskbarCreated"
+}
+
 # Under TZ=America/Los_Angeles (Wine takes its zone from TZ) the program
 # shows the Moon of the true instant, the file quillomere-phase gives for it
 # in UTC, not the one for the local clock read as UTC+9.
@@ -510,6 +547,7 @@ case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
     end-session | taskbar-created | other-folder | reinstall | south | quick-presses | menu-buttons | \
     notice-burst | scaling | long-path | nested-close | failure-report) ;;
+  tip) export TZ=UTC ;;
   time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac
