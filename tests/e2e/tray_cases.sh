@@ -32,6 +32,15 @@ log_has() { grep -aqF -- "$1" "$E2E_LOG"; }
 menu_closed() { ! e2e_program_window_shown; }
 box_closed() { ! wine "$E2E_PROBE" box-text Quillomere >/dev/null 2>&1; }
 
+# Closes the version box with its OK button.
+close_version_box() {
+  local ok
+  ok=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no OK button"
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove $ok click 1
+  e2e_wait 10 "the version box to close" box_closed
+}
+
 # Checks that the bare name was loaded with handle H and made the arrow.
 # Prints the handle.
 installed_handle() {
@@ -170,11 +179,7 @@ case_version() {
   [ -n "$menu_done" ] && [ -n "$null" ] && [ "$menu_done" -lt "$null" ] ||
     e2e_fail "no WM_NULL posted after the menu"
 
-  local ok
-  ok=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no OK button"
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $ok click 1
-  e2e_wait 10 "the box to close" bash -c "! wine '$E2E_PROBE' box-text Quillomere"
+  close_version_box
   e2e_running "$E2E_PID" || e2e_fail "the program ended with the box"
 }
 
@@ -254,11 +259,7 @@ case_menu_buttons() {
     xdotool click 1
   fi
   e2e_wait 10 "the version box" wine "$E2E_PROBE" box-text Quillomere
-  local point
-  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $point click 1
-  e2e_wait 10 "the version box to close" box_closed
+  close_version_box
 
   e2e_point_at_icon
   xdotool mousedown 3
@@ -345,11 +346,7 @@ case_nested_close() {
   sleep 0.5
   [ "$(e2e_call_count user32.TrackPopupMenuEx)" -eq "$menus" ] || e2e_fail "a second menu opened behind the box"
 
-  local point
-  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $point click 1
-  e2e_wait 10 "the version box to close" box_closed
+  close_version_box
   e2e_open_menu
   wine "$E2E_PROBE" close
   e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
