@@ -36,6 +36,23 @@ std::int64_t FirstSecond(std::int64_t lo, std::int64_t hi, Reached reached) {
   return hi;
 }
 
+// Steps a day at a time from `from` until `inStep(ea, eb)` says the event
+// lies between the step's ends, then bisects to the first second for which
+// `reached(ea, s)` holds.
+template <typename InStep, typename Reached>
+std::int64_t FindEvent(std::int64_t from, InStep inStep, Reached reached) {
+  std::int64_t a = from;
+  double ea = ElongationAt(a);
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const std::int64_t b = a + kStepSeconds;
+    const double eb = ElongationAt(b);
+    if (inStep(ea, eb)) return FirstSecond(a, b, [&](std::int64_t s) { return reached(ea, s); });
+    a = b;
+    ea = eb;
+  }
+  return a;  // not reached: every synodic month holds each event
+}
+
 }  // namespace
 
 // Within one step from a to b without a wrap the elongation only rises, so
@@ -44,18 +61,9 @@ std::int64_t FirstSecond(std::int64_t lo, std::int64_t hi, Reached reached) {
 // keeps the wrap from passing for a full Moon: from 350 to 5 the value does
 // go from >= 180 to < 180, but that is the new Moon.
 std::int64_t NextFullMoon(std::int64_t utcSeconds) {
-  std::int64_t a = utcSeconds;
-  double ea = ElongationAt(a);
-  for (int step = 0; step < kMaxSteps; ++step) {
-    const std::int64_t b = a + kStepSeconds;
-    const double eb = ElongationAt(b);
-    if (eb >= ea && ea < kFull && eb >= kFull) {
-      return FirstSecond(a, b, [](std::int64_t s) { return ElongationAt(s) >= kFull; });
-    }
-    a = b;
-    ea = eb;
-  }
-  return a;  // not reached: every synodic month holds a full Moon
+  return FindEvent(
+      utcSeconds, [](double ea, double eb) { return eb >= ea && ea < kFull && eb >= kFull; },
+      [](double, std::int64_t s) { return ElongationAt(s) >= kFull; });
 }
 
 // The wrap is the one place in a step where the elongation falls, and after
@@ -63,18 +71,9 @@ std::int64_t NextFullMoon(std::int64_t utcSeconds) {
 // elongation gained in a day is far less than 360), so "below the value at
 // a" turns true exactly once: at the second of the wrap.
 std::int64_t NextNewMoon(std::int64_t utcSeconds) {
-  std::int64_t a = utcSeconds;
-  double ea = ElongationAt(a);
-  for (int step = 0; step < kMaxSteps; ++step) {
-    const std::int64_t b = a + kStepSeconds;
-    const double eb = ElongationAt(b);
-    if (eb < ea) {
-      return FirstSecond(a, b, [ea](std::int64_t s) { return ElongationAt(s) < ea; });
-    }
-    a = b;
-    ea = eb;
-  }
-  return a;  // not reached: every synodic month holds a new Moon
+  return FindEvent(
+      utcSeconds, [](double ea, double eb) { return eb < ea; },
+      [](double ea, std::int64_t s) { return ElongationAt(s) < ea; });
 }
 
 }  // namespace quillomere

@@ -32,6 +32,17 @@ std::string Event(const char* name, const ClockFields& t, TipLanguage language) 
   return buffer;
 }
 
+std::string ShortEvent(const char* name, const ClockFields& t, TipLanguage language) {
+  char buffer[64];
+  if (language == TipLanguage::kJapanese) {
+    std::snprintf(buffer, sizeof buffer, "%s %d/%d %d:%02d", name, t.month, t.day, t.hour, t.minute);
+  } else {
+    const char* month = t.month >= 1 && t.month <= 12 ? kMonthsEn[t.month - 1] : "?";
+    std::snprintf(buffer, sizeof buffer, "%s %s %d %d:%02d", name, month, t.day, t.hour, t.minute);
+  }
+  return buffer;
+}
+
 }  // namespace
 
 std::string PhaseLine(int percent, bool waxing, TipLanguage language) {
@@ -46,6 +57,15 @@ std::string MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newL
   const std::string full = Event(japanese ? kFullJa : "Full Moon", fullLocal, language);
   const std::string fresh = Event(japanese ? kNewJa : "New Moon", newLocal, language);
   const char* separator = japanese ? kSeparatorJa : kSeparatorEn;
+  return fullFirst ? full + separator + fresh : fresh + separator + full;
+}
+
+std::string ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                                TipLanguage language) {
+  const bool japanese = language == TipLanguage::kJapanese;
+  const std::string full = ShortEvent(japanese ? kFullJa : "Full", fullLocal, language);
+  const std::string fresh = ShortEvent(japanese ? kNewJa : "New", newLocal, language);
+  const char* separator = japanese ? kSeparatorJa : ", ";
   return fullFirst ? full + separator + fresh : fresh + separator + full;
 }
 

@@ -37,4 +37,12 @@ std::string PhaseLine(int percent, bool waxing, TipLanguage language);
 std::string MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
                            TipLanguage language);
 
+// The same in the short form for a tip of 64 bytes: numeric dates in
+// Japanese, "Full"/"New" and a comma in English: "満月 12/24 9:28・新月 1/8 6:12"
+// (at most 34 bytes in CP932) / "Full Dec 24 9:28, New Jan 8 6:12" (at most
+// 35). With "Quillomere" and the longest phase line both fit the Windows
+// tray's record, where the long form would not.
+std::string ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                                TipLanguage language);
+
 }  // namespace quillomere

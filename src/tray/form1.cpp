@@ -7,15 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cursor/hemisphere.h"
 #include "cursor/phase_pointer.h"
 #include "phase/civil_time.h"
 #include "phase/tick_pipeline.h"
 #include "product.h"
+#include "tip/phase_tip.h"
 #include "tray/failure_log.h"
 #include "tray/process_helpers.h"
 #include "tray/tray_icon_record.h"
+#include "tray/tray_tip.h"
 #include "tray/user_region.h"
 #include "tray/win32_cursor_system.h"
 #include "tray/win32_handles.h"
@@ -70,18 +73,10 @@ struct Form1State {
   PhasePointer pointer;  // its closing() is the program's one closing flag
   Hemisphere hemisphere = Hemisphere::kNorth;  // from the user's region
   bool versionBoxOpen = false;
+  TrayTipSchedule tip;
 };
 
 Form1State form1;
-
-// The tip in the system's ANSI code page, short enough for its NUL to fit.
-std::string AnsiTip() {
-  const std::wstring tip = FromUtf8(kProductName);
-  char bytes[kTrayTipSize] = {};
-  ::WideCharToMultiByte(CP_ACP, 0, tip.c_str(), -1, bytes, static_cast<int>(sizeof bytes) - 1, nullptr,
-                        nullptr);
-  return bytes;
-}
 
 std::uint32_t HandleValue(const void* handle) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle));
@@ -144,13 +139,73 @@ UniqueMenu CreateTrayMenu() {
 
 // One reading of the system's UTC clock, all six fields from the same
 // instant (separate readings could join the old date to the new time of day
-// at midnight), as the UTC+9 wall clock the computation takes. The time zone,
-// daylight saving and travel change nothing; a clock set by hand still moves
-// the Moon.
-ClockFields ReadClock() {
+// at midnight), in seconds. The computation takes it as the UTC+9 wall
+// clock: the time zone, daylight saving and travel change nothing; a clock
+// set by hand still moves the Moon.
+std::int64_t UtcNow() {
   SYSTEMTIME now{};
   ::GetSystemTime(&now);
-  return ProgramClockFromUtc({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond});
+  return SecondsFromCivil({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond});
+}
+
+PhaseQuantities PhaseAt(std::int64_t utc) { return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utc))); }
+
+// A UTC instant on the machine's local clock, where the user reads the tip.
+ClockFields LocalFields(std::int64_t utc) {
+  const ClockFields u = CivilFromSeconds(utc);
+  const SYSTEMTIME utcTime{static_cast<WORD>(u.year),   static_cast<WORD>(u.month),  0,
+                           static_cast<WORD>(u.day),    static_cast<WORD>(u.hour),   static_cast<WORD>(u.minute),
+                           static_cast<WORD>(u.second), 0};
+  SYSTEMTIME local{};
+  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &local)) return u;
+  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+// UTF-8 in the system's ANSI code page, which the tip record travels in;
+// empty when a character has no place in it.
+std::optional<std::string> ToAnsi(std::string_view utf8) {
+  const std::wstring wide = FromUtf8(utf8);
+  if (wide.empty()) return std::string();
+  BOOL usedDefault = FALSE;
+  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &usedDefault);
+  if (size <= 0 || usedDefault) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  return bytes;
+}
+
+// "Quillomere", the lit share and the phase, the next full and new Moon:
+// Japanese where the code page is Japanese, English elsewhere (the tip is
+// ANSI). Lines that do not fit the record, or have characters the code page
+// lacks, are left off from the end.
+std::string TipText(const TipMoment& moment) {
+  const TipLanguage language = ::GetACP() == 932 ? TipLanguage::kJapanese : TipLanguage::kEnglish;
+  const std::string texts[] = {
+      kProductName,
+      PhaseLine(moment.percent, moment.waxing, language),
+      ShortMoonEventsLine(LocalFields(moment.nextFullMoon), LocalFields(moment.nextNewMoon),
+                          moment.nextFullMoon < moment.nextNewMoon, language),
+  };
+  std::vector<std::string> lines;
+  for (const std::string& text : texts) {
+    std::optional<std::string> ansi = ToAnsi(text);
+    if (!ansi) break;
+    lines.push_back(std::move(*ansi));
+  }
+  return FitTipLines(lines, kTrayTipSize);
+}
+
+// The tip says something new (the first tick, another percent, a named Moon
+// passed): into the record, and to the shell when the icon is there.
+void UpdateTip(const PhaseQuantities& phase, std::int64_t utc) {
+  const std::optional<TipMoment> moment = form1.tip.Due(phase, utc);
+  if (!moment) return;
+  form1.trayIconRecord = MakeTrayIconRecord(form1.trayIconRecord.hWnd, form1.trayIconRecord.hIcon, TipText(*moment));
+  if (form1.iconAdded && ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord()) == FALSE) {
+    form1.failures.Report("the tray tip cannot be set");
+  }
 }
 
 bool StartTimer1() {
@@ -159,10 +214,9 @@ bool StartTimer1() {
   return false;
 }
 
-PointerPhase PhaseNow() {
-  const PhaseQuantities phase = UpdatePhase(ReadClock());
-  return {phase.percent, phase.waxing, form1.hemisphere};
-}
+PointerPhase PointerPhaseOf(const PhaseQuantities& phase) { return {phase.percent, phase.waxing, form1.hemisphere}; }
+
+PointerPhase PhaseNow() { return PointerPhaseOf(PhaseAt(UtcNow())); }
 
 // Load handler: menu, tray icon, timer. The window stays hidden.
 LRESULT OnCreate(HWND window) {
@@ -172,8 +226,10 @@ LRESULT OnCreate(HWND window) {
   form1.hemisphere = UserHemisphere();
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 
-  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), 0, AnsiTip());
+  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), 0, kProductName);
   LoadTrayIcon(WindowDpi(window));
+  const std::int64_t now = UtcNow();
+  UpdateTip(PhaseAt(now), now);
   // Fails when the shell is not up yet (a start from the Startup folder);
   // the timer tries again.
   form1.iconAdded = AddTrayIcon();
@@ -192,7 +248,10 @@ LRESULT OnCreate(HWND window) {
 void OnTimer1() {
   if (form1.pointer.closing()) return;
   if (!form1.iconAdded) form1.iconAdded = AddTrayIcon();
-  form1.pointer.ApplyPhaseCursor(PhaseNow(), *form1.cursors);
+  const std::int64_t now = UtcNow();
+  const PhaseQuantities phase = PhaseAt(now);
+  form1.pointer.ApplyPhaseCursor(PointerPhaseOf(phase), *form1.cursors);
+  UpdateTip(phase, now);
 }
 
 // Explorer started again and forgot every icon.

@@ -16,12 +16,15 @@
 //   set-nation GEOID   sets the user's region (12 Australia, 122 Japan)
 //   intl               broadcasts WM_SETTINGCHANGE for "intl", as the
 //                      region settings do after a change
+//   tip-text           prints the text of every tooltip of the shell's tray,
+//                      one a line, newlines written as \n
 //   box-text TITLE     prints the texts in the dialog box titled TITLE, one
 //                      control a line, CR and LF written as \r and \n
 //   box-button TITLE   prints "x y", the screen point at the middle of the
 //                      first button of that box
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -144,6 +147,64 @@ int BoxButton(std::string_view title) {
 
 }  // namespace
 
+// The tray's tooltips live in the shell's process: their texts are read
+// through memory of that process, which TTM_ENUMTOOLSW fills.
+struct RemoteTool {
+  TTTOOLINFOW info;
+  wchar_t text[1024];
+};
+
+struct TipSearch {
+  DWORD shell = 0;
+  HANDLE process = nullptr;
+  RemoteTool* remote = nullptr;
+  int found = 0;
+};
+
+BOOL CALLBACK PrintTips(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<TipSearch*>(lParam);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t className[32] = {};
+  ::GetClassNameW(window, className, 32);
+  if (owner != search.shell || std::wstring_view(className) != TOOLTIPS_CLASSW) return TRUE;
+  const LRESULT tools = ::SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0);
+  for (LRESULT i = 0; i < tools; ++i) {
+    RemoteTool local{};
+    local.info.cbSize = TTTOOLINFOW_V1_SIZE;
+    local.info.lpszText = search.remote->text;
+    if (!::WriteProcessMemory(search.process, search.remote, &local, sizeof local, nullptr)) continue;
+    if (!::SendMessageW(window, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&search.remote->info))) {
+      continue;
+    }
+    if (!::ReadProcessMemory(search.process, search.remote, &local, sizeof local, nullptr)) continue;
+    local.text[1023] = L'\0';
+    std::string line = quillomere::tray::ToUtf8(local.text);
+    std::string escaped;
+    for (const char c : line) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::printf("%s\n", escaped.c_str());
+    ++search.found;
+  }
+  return TRUE;
+}
+
+int TipText() {
+  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  TipSearch search;
+  if (tray == nullptr || ::GetWindowThreadProcessId(tray, &search.shell) == 0) return kFailed;
+  search.process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, search.shell);
+  if (search.process == nullptr) return kFailed;
+  search.remote = static_cast<RemoteTool*>(
+      ::VirtualAllocEx(search.process, nullptr, sizeof(RemoteTool), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (search.remote != nullptr) {
+    ::EnumWindows(PrintTips, reinterpret_cast<LPARAM>(&search));
+    ::VirtualFreeEx(search.process, search.remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(search.process);
+  std::fflush(stdout);
+  return search.found > 0 ? kOk : kFailed;
+}
+
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "wait-shell") return WaitShell();
@@ -184,10 +245,11 @@ int main(int argc, char** argv) {
     Broadcast(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
     return kOk;
   }
+  if (command == "tip-text") return TipText();
   if (command == "box-text" && argc > 2) return BoxText(argv[2]);
   if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
   std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|end-session|drop-icon|taskbar-created|"
-             "cursor-scheme [N]|display-change|dpi-changed DPI|nation|set-nation GEOID|intl|box-text TITLE|box-button TITLE\n",
+             "cursor-scheme [N]|display-change|dpi-changed DPI|nation|set-nation GEOID|intl|tip-text|box-text TITLE|box-button TITLE\n",
              stderr);
   return kUsage;
 }

@@ -32,6 +32,15 @@ log_has() { grep -aqF -- "$1" "$E2E_LOG"; }
 menu_closed() { ! e2e_program_window_shown; }
 box_closed() { ! wine "$E2E_PROBE" box-text Quillomere >/dev/null 2>&1; }
 
+# Closes the version box with its OK button.
+close_version_box() {
+  local ok
+  ok=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no OK button"
+  # shellcheck disable=SC2086 # "x y"
+  xdotool mousemove $ok click 1
+  e2e_wait 10 "the version box to close" box_closed
+}
+
 # Checks that the bare name was loaded with handle H and made the arrow.
 # Prints the handle.
 installed_handle() {
@@ -170,11 +179,7 @@ case_version() {
   [ -n "$menu_done" ] && [ -n "$null" ] && [ "$menu_done" -lt "$null" ] ||
     e2e_fail "no WM_NULL posted after the menu"
 
-  local ok
-  ok=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r') || e2e_fail "no OK button"
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $ok click 1
-  e2e_wait 10 "the box to close" bash -c "! wine '$E2E_PROBE' box-text Quillomere"
+  close_version_box
   e2e_running "$E2E_PID" || e2e_fail "the program ended with the box"
 }
 
@@ -254,11 +259,7 @@ case_menu_buttons() {
     xdotool click 1
   fi
   e2e_wait 10 "the version box" wine "$E2E_PROBE" box-text Quillomere
-  local point
-  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $point click 1
-  e2e_wait 10 "the version box to close" box_closed
+  close_version_box
 
   e2e_point_at_icon
   xdotool mousedown 3
@@ -345,11 +346,7 @@ case_nested_close() {
   sleep 0.5
   [ "$(e2e_call_count user32.TrackPopupMenuEx)" -eq "$menus" ] || e2e_fail "a second menu opened behind the box"
 
-  local point
-  point=$(wine "$E2E_PROBE" box-button Quillomere | tr -d '\r')
-  # shellcheck disable=SC2086 # "x y"
-  xdotool mousemove $point click 1
-  e2e_wait 10 "the version box to close" box_closed
+  close_version_box
   e2e_open_menu
   wine "$E2E_PROBE" close
   e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
@@ -377,6 +374,43 @@ case_failure_report() {
   [ "$(grep -ac "L\"Quillomere: cannot load $name " "$E2E_LOG")" -eq 1 ] ||
     e2e_fail "the missing $name was reported more than once"
   e2e_running "$E2E_PID" || e2e_fail "the program ended without its cursor files"
+}
+
+# The tip tells the lit share and the phase, and the next full and new Moon
+# on the local clock (TZ=UTC here), as quillomere-phase gives them; it is set
+# again after "TaskbarCreated". (That it changes with the percent is tested
+# natively, with a clock that moves: here the clock is the machine's.)
+case_tip() {
+  e2e_start_and_wait quillomere
+  local now tip json
+  now=$(e2e_now)
+  tip=$(wine "$E2E_PROBE" tip-text | tr -d '\r')
+  json=$(wine "$E2E_PHASE" --json --at "$now" | tr -d '\r')
+  local percent waxing full new
+  percent=$(sed -n 's/.*"percent":\([0-9]*\).*/\1/p' <<<"$json")
+  waxing=$(sed -n 's/.*"waxing":\([a-z]*\).*/\1/p' <<<"$json")
+  full=$(sed -n 's/.*"nextFullMoon":"\([^"]*\)".*/\1/p' <<<"$json")
+  new=$(sed -n 's/.*"nextNewMoon":"\([^"]*\)".*/\1/p' <<<"$json")
+  local phase_word=waning
+  [ "$waxing" = true ] && phase_word=waxing
+  local full_text new_text events
+  full_text="Full $(LC_ALL=C date -u -d "$full" '+%b %-d %-H:%M')"
+  new_text="New $(LC_ALL=C date -u -d "$new" '+%b %-d %-H:%M')"
+  if [[ $full < $new ]]; then events="$full_text, $new_text"; else events="$new_text, $full_text"; fi
+  local want="Quillomere\\n$percent % lit, $phase_word\\n$events"
+  e2e_log "tip: $tip"
+  # A tick may have moved the percent between the two readings; the events stay.
+  grep -qxF -- "$want" <<<"$tip" || grep -qE "^Quillomere\\n[0-9]+ % lit, (waxing|waning)\\n$events\$" <<<"$tip" ||
+    e2e_fail "the tip is '$tip', expected '$want'"
+  e2e_point_at_icon
+  sleep 1.5
+  e2e_screenshot tip
+
+  wine "$E2E_PROBE" drop-icon
+  e2e_wait 5 "the icon to go" e2e_tray_hidden
+  wine "$E2E_PROBE" taskbar-created
+  e2e_wait 10 "the icon again" e2e_tray_shown
+  [ "$(wine "$E2E_PROBE" tip-text | tr -d '\r')" = "$tip" ] || e2e_fail "the tip was not set again after TaskbarCreated"
 }
 
 # Under TZ=America/Los_Angeles (Wine takes its zone from TZ) the program
@@ -510,6 +544,7 @@ case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
     end-session | taskbar-created | other-folder | reinstall | south | quick-presses | menu-buttons | \
     notice-burst | scaling | long-path | nested-close | failure-report) ;;
+  tip) export TZ=UTC ;;
   time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac

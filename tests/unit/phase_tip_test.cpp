@@ -70,8 +70,9 @@ std::size_t Cp932Bytes(std::string_view utf8) {
 }
 
 // The Windows tray program's tip record holds 65 bytes with the NUL. The
-// longest two-line tip fits; the longest three-line tip does not, which is
-// why the tray drops the events line in Japanese.
+// longest two-line tip fits; the longest three-line tip in the long form
+// does not, which is why the tray takes the short form, which does, in both
+// languages.
 TEST(PhaseTip, JapaneseTipInTheTrayTipsBytes) {
   constexpr std::size_t kTipBytes = 65;  // with the NUL
   const std::string phase = PhaseLine(100, false, kJa);
@@ -85,6 +86,17 @@ TEST(PhaseTip, JapaneseTipInTheTrayTipsBytes) {
   EXPECT_LE(Cp932Bytes(twoLines) + 1, kTipBytes);
   EXPECT_EQ(Cp932Bytes(threeLines) + 1, 71u);
   EXPECT_GT(Cp932Bytes(threeLines) + 1, kTipBytes);
+
+  const std::string shortJa = ShortMoonEventsLine(longest, longest, true, kJa);
+  EXPECT_EQ(shortJa, "満月 12/31 23:59・新月 12/31 23:59");
+  EXPECT_LE(Cp932Bytes(twoLines + "\n" + shortJa) + 1, kTipBytes);
+  // English is ASCII: one byte a character in every code page.
+  const std::string shortEn = ShortMoonEventsLine(longest, longest, false, TipLanguage::kEnglish);
+  EXPECT_EQ(shortEn, "New Dec 31 23:59, Full Dec 31 23:59");
+  const std::string english = "Quillomere\n" + PhaseLine(100, false, TipLanguage::kEnglish) + "\n" + shortEn;
+  EXPECT_LE(english.size() + 1, kTipBytes);
+  const std::string typical = ShortMoonEventsLine({2026, 12, 24, 10, 28, 0}, {2027, 1, 8, 6, 12, 0}, true, kJa);
+  EXPECT_EQ(typical, "満月 12/24 10:28・新月 1/8 6:12");
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "phase/tick_pipeline.h"
+
+// When the tray tip tells something new, and how its lines fit the record.
+// The tip is set with the icon and again only when what it says changes:
+// the whole percent, or the full or new Moon it names has passed. Nothing on
+// the ticks in between.
+
+namespace quillomere::tray {
+
+struct TipMoment {
+  int percent = 0;
+  bool waxing = false;
+  std::int64_t nextFullMoon = 0;  // UTC seconds
+  std::int64_t nextNewMoon = 0;
+};
+
+class TrayTipSchedule {
+ public:
+  // The moment to show when the tip must be set again at utcNow, else
+  // empty. The first call always answers; the next full and new Moon are
+  // searched for only then.
+  std::optional<TipMoment> Due(const PhaseQuantities& phase, std::int64_t utcNow);
+
+ private:
+  std::optional<TipMoment> shown_;
+};
+
+// The lines, already in the tip's code page, joined by newlines: as many of
+// them as fit in `capacity` bytes with the terminating NUL, dropping whole
+// lines from the end, so that no character is ever cut in half.
+std::string FitTipLines(const std::vector<std::string>& lines, std::size_t capacity);
+
+}  // namespace quillomere::tray
