@@ -106,7 +106,7 @@ const sd_bus_vtable DbusMenu::kVtable[] = {
 };
 
 DbusMenu::DbusMenu(sd_bus* bus, ActionHandler onAction)
-    : bus_(bus), onAction_(std::move(onAction)), items_(TrayMenuItems("")) {}
+    : bus_(bus), onAction_(std::move(onAction)), items_(TrayMenuItems("", "")) {}
 
 bool DbusMenu::Publish() {
   sd_bus_slot* slot = nullptr;
@@ -119,15 +119,16 @@ bool DbusMenu::Publish() {
   return true;
 }
 
-void DbusMenu::SetPhaseLine(const std::string& line) {
-  if (items_.front().label == line) return;
-  items_ = TrayMenuItems(line);
+void DbusMenu::SetPhaseLines(const std::string& phaseLine, const std::string& eventsLine) {
+  if (Find(kPhaseItemId)->label == phaseLine && Find(kEventsItemId)->label == eventsLine) return;
+  items_ = TrayMenuItems(phaseLine, eventsLine);
   if (!slot_) return;
   sd_bus_message* raw = nullptr;
   int r = sd_bus_message_new_signal(bus_, &raw, kMenuObjectPath, kInterface, "ItemsPropertiesUpdated");
   const UniqueMessage signal(raw);
   if (r >= 0) r = sd_bus_message_open_container(raw, SD_BUS_TYPE_ARRAY, "(ia{sv})");
-  if (r >= 0) r = sd_bus_message_append(raw, "(ia{sv})", kPhaseItemId, 1, "label", "s", line.c_str());
+  if (r >= 0) r = sd_bus_message_append(raw, "(ia{sv})", kPhaseItemId, 1, "label", "s", phaseLine.c_str());
+  if (r >= 0) r = sd_bus_message_append(raw, "(ia{sv})", kEventsItemId, 1, "label", "s", eventsLine.c_str());
   if (r >= 0) r = sd_bus_message_close_container(raw);
   if (r >= 0) r = sd_bus_message_append(raw, "a(ias)", 0);
   if (r >= 0) r = sd_bus_send(bus_, raw, nullptr);

@@ -30,7 +30,7 @@ class DbusMenu {
   bool Publish();
 
   // Changes the phase line and tells the hosts.
-  void SetPhaseLine(const std::string& line);
+  void SetPhaseLines(const std::string& phaseLine, const std::string& eventsLine);
 
  private:
   static int GetLayout(sd_bus_message* call, void* self, sd_bus_error* error);

@@ -97,7 +97,7 @@ void OnTick() {
   if (!shell.item && !shell.menu) return;
   const TipLines lines = shell.tip.At(now, phase);
   if (shell.item) shell.item->SetTip(lines.phase, lines.events);
-  if (shell.menu) shell.menu->SetPhaseLine(lines.phase);
+  if (shell.menu) shell.menu->SetPhaseLines(lines.phase, lines.events);
 }
 
 void ShowVersionMessage() {

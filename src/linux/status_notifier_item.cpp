@@ -93,19 +93,21 @@ bool StatusNotifierItem::Publish() {
 
 void StatusNotifierItem::SetTip(const std::string& phaseLine, const std::string& eventsLine) {
   if (phaseLine == phaseLine_ && eventsLine == eventsLine_) return;
-  const bool titleChanged = phaseLine != phaseLine_;
   phaseLine_ = phaseLine;
   eventsLine_ = eventsLine;
   if (!object_) return;
   for (const char* signal : {"NewTitle", "NewToolTip"}) {
-    if (!titleChanged && std::string_view(signal) == "NewTitle") continue;
     const int r = sd_bus_emit_signal(bus_, kItemPath, kItemInterface, signal, "");
     if (r < 0) std::cerr << "quillomere: cannot tell the tray of the new phase: " << std::strerror(-r) << '\n';
   }
 }
 
 std::string StatusNotifierItem::Title() const {
-  return phaseLine_.empty() ? std::string(kProductName) : std::string(kProductName) + ": " + phaseLine_;
+  // Both lines: hosts that show no tip (GNOME) may still show the title.
+  if (phaseLine_.empty()) return kProductName;
+  std::string title = std::string(kProductName) + ": " + phaseLine_;
+  if (!eventsLine_.empty()) title += " / " + eventsLine_;
+  return title;
 }
 
 void StatusNotifierItem::Register() {

@@ -2,9 +2,10 @@
 
 namespace quillomere::linux_shell {
 
-std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine) {
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine) {
   return {
       {kPhaseItemId, phaseLine, false, false},
+      {kEventsItemId, eventsLine, false, false},
       {2, "", true, true},
       {kEndItemId, "終了", true, false},
       {4, "", true, true},

@@ -6,8 +6,9 @@
 #include <vector>
 
 // The tray icon's menu as the Windows program has it (終了, a separator,
-// バージョン), with the phase as a disabled first line above them: GNOME shows
-// no tip for these icons, so the menu is where everyone can read it.
+// バージョン), with the phase and the next full and new Moon as two disabled
+// lines above them: GNOME shows no tip for these icons, so the menu is where
+// everyone can read them.
 
 namespace quillomere::linux_shell {
 
@@ -24,9 +25,10 @@ inline constexpr std::int32_t kMenuRootId = 0;
 inline constexpr std::int32_t kPhaseItemId = 1;
 inline constexpr std::int32_t kEndItemId = 3;
 inline constexpr std::int32_t kVersionItemId = 5;
+inline constexpr std::int32_t kEventsItemId = 6;
 
 // The items below the root, top to bottom.
-std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine);
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine);
 
 // What a dbusmenu event asks for: only a click on 終了 or バージョン does
 // anything; hovers, openings and unknown ids do nothing.

@@ -189,17 +189,19 @@ TEST(XSettings, MalformedPropertiesAreRejected) {
   }
 }
 
-TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLine) {
-  const auto items = TrayMenuItems("79 % 満ちていく月");
-  ASSERT_EQ(items.size(), 5U);
+TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLines) {
+  const auto items = TrayMenuItems("79 % 満ちていく月", "満月 12月24日 10:28・新月 1月8日 6:12");
+  ASSERT_EQ(items.size(), 6U);
   EXPECT_EQ(items[0].label, "79 % 満ちていく月");
   EXPECT_FALSE(items[0].enabled);
-  EXPECT_TRUE(items[1].separator);
-  EXPECT_EQ(items[2].label, "終了");
-  EXPECT_EQ(items[2].id, kEndItemId);
-  EXPECT_TRUE(items[3].separator);
-  EXPECT_EQ(items[4].label, "バージョン");
-  EXPECT_EQ(items[4].id, kVersionItemId);
+  EXPECT_EQ(items[1].label, "満月 12月24日 10:28・新月 1月8日 6:12");
+  EXPECT_FALSE(items[1].enabled);
+  EXPECT_TRUE(items[2].separator);
+  EXPECT_EQ(items[3].label, "終了");
+  EXPECT_EQ(items[3].id, kEndItemId);
+  EXPECT_TRUE(items[4].separator);
+  EXPECT_EQ(items[5].label, "バージョン");
+  EXPECT_EQ(items[5].id, kVersionItemId);
 }
 
 TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {

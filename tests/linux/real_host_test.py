@@ -14,7 +14,7 @@ from e2e_session import PROBE, Session
 
 ICON_AT = (16, 16)  # the first icon of a 32 px bar at the top left
 MENU_AREA = (0, 34, 200, 110)  # x0, y0, x1, y1 below the bar
-END_ROW_Y = 73  # 終了, the second row of the menu as this host draws it
+END_ROW_Y = 98  # 終了, the third row of the menu (below the two phase lines) as this host draws it
 
 
 def wait_until(predicate, timeout=15.0, step=0.05):

@@ -37,7 +37,7 @@ class TrayIcon(Session):
         self.assertEqual(tray.prop("Status"), "Active")
         self.assertEqual(tray.prop("Category"), "ApplicationStatus")
         self.assertTrue(tray.prop("ItemIsMenu"))
-        self.assertEqual(tray.prop("Title"), "Quillomere: " + line)
+        self.assertEqual(tray.prop("Title"), "Quillomere: " + line + " / " + events_line())
         icon_name, icon, title, text = tray.prop("ToolTip")
         self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line()))
         sizes = []
@@ -47,6 +47,7 @@ class TrayIcon(Session):
         self.assertEqual(sizes, [(s, s) for s in (16, 22, 24, 32, 48, 64)])
         self.assertEqual(tray.labels(), [
             (1, line, "standard", False),
+            (6, events_line(), "standard", False),
             (2, "", "separator", True),
             (END, "終了", "standard", True),
             (4, "", "separator", True),
