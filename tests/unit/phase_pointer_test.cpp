@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "phase/tick_pipeline.h"
 #include "recording_cursor_system.h"
 
 namespace quillomere {
@@ -86,6 +87,13 @@ TEST_F(PhasePointerTest, AHandleTheSystemRefusesIsDestroyed) {
 // 2025-01-04T13:00 and 2025-01-25T10:26 are both 20 %, one waxing, one
 // waning: a jump between them keeps the percent and changes the picture.
 TEST_F(PhasePointerTest, AJumpThatKeepsThePercentButNotThePictureInstallsAtOnce) {
+  // The clock as the pipeline reads it, jumping three weeks.
+  for (const ClockFields& clock : {ClockFields{2025, 1, 4, 13, 0, 0}, ClockFields{2025, 1, 25, 10, 26, 0}}) {
+    const PhaseQuantities phase = UpdatePhase(clock);
+    pointer.ApplyPhaseCursor({phase.percent, phase.waxing}, cursors);
+  }
+  EXPECT_EQ(Take(), (Calls{"load moon3.cur", "set moon3.cur", "load moon19.cur", "set moon19.cur"}));
+
   EXPECT_EQ(Tick(20, true), (Calls{"load moon3.cur", "set moon3.cur"}));
   EXPECT_EQ(Tick(20, false), (Calls{"load moon19.cur", "set moon19.cur"}));
   EXPECT_EQ(Tick(20, false), Calls{});
