@@ -26,6 +26,14 @@ if(MINGW)
   # so the same zip and installer.
   target_link_options(quillomere_flags INTERFACE -static -static-libgcc -static-libstdc++
     -Wl,--no-insert-timestamp)
+  # The Release build is what ships and what the tests under Wine run, so
+  # it is the lean one: optimised for size, every function and object in a
+  # section of its own so that the linker drops the unused ones, and no
+  # symbols or debug sections (the static runtime brings 470 KiB of them).
+  # -Os keeps -ffp-contract=off and SSE2 from above: the same doubles.
+  target_compile_options(quillomere_flags INTERFACE
+    $<$<CONFIG:Release>:-Os -ffunction-sections -fdata-sections>)
+  target_link_options(quillomere_flags INTERFACE $<$<CONFIG:Release>:-Wl,--gc-sections -s>)
 endif()
 
 if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)
