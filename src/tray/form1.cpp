@@ -2,10 +2,9 @@
 
 #include <shellapi.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "product.h"
 #include "tray/pointer_keeper.h"
@@ -57,10 +56,10 @@ struct Form1State {
 Form1State form1;
 
 // The tip in the system's ANSI code page, short enough for its NUL to fit.
-std::string AnsiTip() {
-  const std::wstring tip = FromUtf8(kProductName);
-  char bytes[kTrayTipSize] = {};
-  ::WideCharToMultiByte(CP_ACP, 0, tip.c_str(), -1, bytes, static_cast<int>(sizeof bytes) - 1, nullptr,
+std::array<char, kTrayTipSize> AnsiTip() {
+  const WideText<sizeof kProductName> tip(kProductName);
+  std::array<char, kTrayTipSize> bytes{};
+  ::WideCharToMultiByte(CP_ACP, 0, tip.c_str(), -1, bytes.data(), static_cast<int>(bytes.size()) - 1, nullptr,
                         nullptr);
   return bytes;
 }
@@ -99,7 +98,7 @@ UniqueMenu CreateTrayMenu() {
 // Load handler: menu, tray icon, timer. The window stays hidden.
 LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
   form1.window = window;
-  form1.cursors.emplace(ExecutablePath());
+  form1.cursors.emplace();
   form1.menuBar = CreateTrayMenu();
   form1.mnuTray = form1.menuBar ? ::GetSubMenu(form1.menuBar.get(), 0) : nullptr;
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -108,7 +107,8 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
   form1.trayIcon.reset(static_cast<HICON>(
       ::LoadImageW(create.hInstance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                    ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-  form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), HandleValue(form1.trayIcon.get()), AnsiTip());
+  form1.trayIconRecord =
+      MakeTrayIconRecord(HandleValue(window), HandleValue(form1.trayIcon.get()), AnsiTip().data());
   // Fails when the shell is not up yet (a start from the Startup folder);
   // the timer tries again.
   form1.iconAdded = AddTrayIcon();
@@ -149,8 +149,10 @@ void OnTrayCallback(LPARAM lParam) {
 }
 
 void ShowVersionMessage() {
-  const std::wstring text = FromUtf8(kVersionText) + L"\r\n\r\n" + FromUtf8(QUILLOMERE_HOMEPAGE_URL);
-  ::MessageBoxW(form1.window, text.c_str(), FromUtf8(kProductName).c_str(), MB_ICONINFORMATION | MB_OK);
+  WideText<sizeof kVersionText + sizeof "\r\n\r\n" + sizeof QUILLOMERE_HOMEPAGE_URL> text(kVersionText);
+  text.Append("\r\n\r\n").Append(QUILLOMERE_HOMEPAGE_URL);
+  const WideText<sizeof kProductName> title(kProductName);
+  ::MessageBoxW(form1.window, text.c_str(), title.c_str(), MB_ICONINFORMATION | MB_OK);
 }
 
 // Every way out ends here: Exit, WM_CLOSE from another program, the end of

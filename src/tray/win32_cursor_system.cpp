@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
-#include "tray/module_path.h"
-
 namespace quillomere::tray {
 
 namespace {
@@ -15,26 +11,21 @@ constexpr DWORD kNormalArrow = 32512;
 
 }  // namespace
 
-std::wstring ExecutablePath() {
-  // Paths may be longer than MAX_PATH; grow until the name fits.
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    if (path.size() >= 32768) return {};  // longer than any Windows path
-    path.resize(path.size() * 2);
-  }
+FilePath ExecutablePath() {
+  // Room for the longest path Windows has; a name cut short (the length
+  // reported is the whole buffer) is no path.
+  FilePath path;
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.buffer(), static_cast<DWORD>(path.capacity()));
+  if (length < path.capacity()) path.SetWrittenLength(length);
+  return path;
 }
 
-Win32CursorSystem::Win32CursorSystem(std::wstring modulePath) : modulePath_(std::move(modulePath)) {}
-
 CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
-  const std::wstring path = PathBesideModule(modulePath_, bareName);
-  if (path.empty()) return nullptr;
+  // The executable's folder is asked for at each load, a few times a day:
+  // kept in the window's state, a buffer of the longest path would sit in
+  // the executable's data, 64 KiB of zeros.
+  FilePath path = ExecutablePath();
+  if (!ReplaceFileName(path, bareName)) return nullptr;
   // LR_DEFAULTSIZE picks the image of the size the system draws its pointer
   // at (SM_CXCURSOR, which a DPI-aware process gets unscaled) from the
   // multi-size file.

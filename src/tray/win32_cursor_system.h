@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "tray/module_path.h"
 
 // The cursor calls over user32. Cursor files are read from the executable's
 // own folder with the wide-character API, at the size the system uses for
@@ -12,20 +12,14 @@
 namespace quillomere::tray {
 
 // Full path of the running executable; empty if it cannot be had.
-std::wstring ExecutablePath();
+FilePath ExecutablePath();
 
 class Win32CursorSystem final : public CursorSystem {
  public:
-  // modulePath: the executable's full path; the files lie beside it.
-  explicit Win32CursorSystem(std::wstring modulePath);
-
   CursorHandle LoadCursorFile(std::string_view bareName) override;
   bool SetSystemArrow(CursorHandle cursor) override;
   void DestroyCursor(CursorHandle cursor) override;
   void ReloadCursorScheme() override;
-
- private:
-  std::wstring modulePath_;
 };
 
 }  // namespace quillomere::tray
