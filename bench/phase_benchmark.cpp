@@ -16,37 +16,34 @@
 
 #include "common/civil_time.h"
 #include "common/counting_cursor_system.h"
+#include "cursor/phase_pointer.h"
 #include "phase/tick_pipeline.h"
 #include "reference/apparent_place.h"
 
 namespace {
 
-using quillomere::LocalDateTime;
-using quillomere::PhaseState;
+using quillomere::ClockFields;
+using quillomere::ClockFields;
+using quillomere::PhaseQuantities;
 namespace qb = quillomere::bench;
 
 // 2024-06-01 00:00 local; every tick is one second later, as in the program.
 constexpr std::int64_t kStartMinute = qb::DaysFromCivil(2024, 6, 1) * qb::kMinutesPerDay;
 
-class SteppingClock final : public quillomere::LocalClock {
- public:
-  LocalDateTime Now() const override {
-    LocalDateTime t = qb::CivilFromMinutes(kStartMinute + seconds_ / 60);
-    t.second = static_cast<int>(seconds_ % 60);
-    ++seconds_;
-    return t;
-  }
-
- private:
-  mutable std::int64_t seconds_ = 0;
-};
+// One reading a second, as the program's timer takes them.
+ClockFields ClockAt(std::int64_t seconds) {
+  ClockFields t = qb::CivilFromMinutes(kStartMinute + seconds / 60);
+  t.second = static_cast<int>(seconds % 60);
+  return t;
+}
 
 void BM_UpdatePhase(benchmark::State& state) {
-  PhaseState phase;  // one long-lived state, as in the program
-  SteppingClock clock;
+  quillomere::PhasePointer pointer;  // one long-lived pointer, as in the program
   qb::CountingCursorSystem cursors;
+  std::int64_t seconds = 0;
   for (auto _ : state) {
-    quillomere::OnTick(phase, clock, cursors);
+    const PhaseQuantities phase = quillomere::UpdatePhase(ClockAt(seconds++));
+    pointer.ApplyPhaseCursor({phase.percent, phase.waxing}, cursors);
     benchmark::DoNotOptimize(phase.illumination);
   }
 }

@@ -1,6 +1,6 @@
 ; The Quillomere installer: a per-user install that needs no administrator.
 ;
-; makensis -INPUTCHARSET UTF8 -DVERSION=0.01.0003 -DNUMERIC_VERSION=0.1.0.3
+; makensis -INPUTCHARSET UTF8 -DVERSION=<file version> -DNUMERIC_VERSION=<four numbers>
 ;   -DSTAGE_DIR=<folder of the shipped files> -DFILES_NSH=<file list macros>
 ;   -DOUTFILE=<setup.exe> [-DICON=<program icon>] quillomere.nsi
 ; (packaging/CMakeLists.txt does this; the file list comes from the build.)

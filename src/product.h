@@ -1,5 +1,7 @@
 #pragma once
 
+#include "version.h"
+
 // Names and versions the program shows. The version message carries its own
 // fixed text; the file version of the executable is a separate number.
 
@@ -7,6 +9,6 @@ namespace quillomere {
 
 inline constexpr char kProductName[] = "Quillomere";
 inline constexpr char kVersionText[] = "Quillomere Version 0.13";
-inline constexpr char kFileVersion[] = "0.01.0003";
+inline constexpr char kFileVersion[] = QUILLOMERE_VERSION_TEXT;
 
 }  // namespace quillomere

@@ -29,7 +29,7 @@ void ErrorRow(std::ostream& out, const char* name, const ErrorStat& e, int digit
 }  // namespace
 
 std::string FormatMinute(std::int64_t minute) {
-  const LocalDateTime t = CivilFromMinutes(minute);
+  const ClockFields t = CivilFromMinutes(minute);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
   return text;

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "common/civil_time.h"
-#include "common/counting_cursor_system.h"
 #include "cursor/phase_cursor.h"
 #include "phase/tick_pipeline.h"
 #include "reference/apparent_place.h"
@@ -18,12 +17,6 @@ namespace {
 
 constexpr double kArcsecondsPerDegree = 3600;
 constexpr double kPoints = 100;  // fraction -> percentage points
-
-class FixedClock final : public LocalClock {
- public:
-  LocalDateTime now;
-  LocalDateTime Now() const override { return now; }
-};
 
 // Difference of two angles in degrees, into [-180, 180).
 double AngleDifference(double a, double b) {
@@ -39,7 +32,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-std::int64_t MonthIndex(const LocalDateTime& t) { return std::int64_t{t.year} * 12 + t.month - 1; }
+std::int64_t MonthIndex(const ClockFields& t) { return std::int64_t{t.year} * 12 + t.month - 1; }
 
 std::int64_t MonthStartMinute(std::int64_t monthIndex) {
   const std::int64_t year = FloorDiv(monthIndex, 12);
@@ -65,15 +58,14 @@ struct Worker {
   std::int64_t worstMinute = 0;
   std::int64_t invalid = 0;
 
-  PhaseState state;  // long-lived, as in the program
-  CountingCursorSystem cursors;
-  FixedClock clock;
+  PhaseQuantities state;
+  ClockFields now;  // the program's clock fields of the sample
   FrameCache frames;
 
   void RunSample(std::int64_t index) {
     const std::int64_t minute = span.fromMinute + index * span.stepMinutes;
-    clock.now = CivilFromMinutes(minute);
-    const LocalDateTime utc = CivilFromMinutes(minute - kLocalOffsetMinutes);
+    now = CivilFromMinutes(minute);
+    const ClockFields utc = CivilFromMinutes(minute - kLocalOffsetMinutes);
     const TerrestrialTime tt = UtcToTt(utc);
     if (std::isnan(tt.jd1)) {
       ++invalid;
@@ -81,7 +73,7 @@ struct Worker {
     }
     ++sources[static_cast<std::size_t>(tt.source)];
 
-    OnTick(state, clock, cursors);
+    state = UpdatePhase(now);
     const Geometry geometry = ErfaGeometry(tt);
     const FrameOfDate& frame = frames.At(tt);
     const ApparentPhase ref = Apparent(geometry, frame);
@@ -98,10 +90,10 @@ struct Worker {
     const int refPercent = static_cast<int>(std::floor(kPoints * ref.illumination));
     const int seriesPercent = static_cast<int>(std::floor(kPoints * ref.illuminationFromLongitudes));
     const bool fileAgrees =
-        PhaseCursorFile(state.percent, state.elongation) == PhaseCursorFile(refPercent, ref.elongation);
+        PhaseCursorFile(state.percent, state.waxing) == PhaseCursorFile(refPercent, ref.elongation < 180);
 
     const std::size_t decade =
-        static_cast<std::size_t>((DecadeOf(clock.now.year) - shared.firstDecade) / 10);
+        static_cast<std::size_t>((DecadeOf(now.year) - shared.firstDecade) / 10);
     for (GroupStats* g : {&all, &decades[decade]}) {
       g->sun.Add(sunError);
       g->moon.Add(moonError);
@@ -119,7 +111,7 @@ struct Worker {
       worstMinute = minute;
     }
 
-    MonthRange& month = shared.months[static_cast<std::size_t>(MonthIndex(clock.now) - shared.firstMonth)];
+    MonthRange& month = shared.months[static_cast<std::size_t>(MonthIndex(now) - shared.firstMonth)];
     const bool first = month.error.count == 0;
     month.minError = first ? illuminationError : std::min(month.minError, illuminationError);
     month.maxError = first ? illuminationError : std::max(month.maxError, illuminationError);

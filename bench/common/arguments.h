@@ -36,11 +36,11 @@ inline std::optional<std::int64_t> ParseLocalMinute(std::string_view text) {
     minute = ParseInteger(text.substr(14, 2), 0, 59);
   }
   if (!year || !month || !day || !hour || !minute) return std::nullopt;
-  const LocalDateTime t{static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day),
+  const ClockFields t{static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day),
                         static_cast<int>(*hour), static_cast<int>(*minute), 0};
   const std::int64_t m = MinutesFromCivil(t);
   // 2023-02-30 comes back as another date.
-  const LocalDateTime back = CivilFromMinutes(m);
+  const ClockFields back = CivilFromMinutes(m);
   if (back.year != t.year || back.month != t.month || back.day != t.day) return std::nullopt;
   return m;
 }

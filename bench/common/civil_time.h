@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "phase/local_clock.h"
+#include "phase/clock_fields.h"
 
 // Proleptic Gregorian calendar <-> whole minutes, for walking long spans of
 // wall-clock time without a time-zone database. Minute 0 is 1970-01-01 00:00.
@@ -24,7 +24,7 @@ constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-constexpr LocalDateTime CivilFromMinutes(std::int64_t minutes) {
+constexpr ClockFields CivilFromMinutes(std::int64_t minutes) {
   std::int64_t days = minutes / kMinutesPerDay;
   std::int64_t rest = minutes % kMinutesPerDay;
   if (rest < 0) {
@@ -43,7 +43,7 @@ constexpr LocalDateTime CivilFromMinutes(std::int64_t minutes) {
   return {y, m, d, static_cast<int>(rest / 60), static_cast<int>(rest % 60), 0};
 }
 
-constexpr std::int64_t MinutesFromCivil(const LocalDateTime& t) {
+constexpr std::int64_t MinutesFromCivil(const ClockFields& t) {
   return DaysFromCivil(t.year, t.month, t.day) * kMinutesPerDay + t.hour * 60 + t.minute;
 }
 

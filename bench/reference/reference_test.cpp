@@ -17,7 +17,7 @@ namespace {
 
 TEST(TimeScale, TtMinusUtcAcrossTheEras) {
   struct Case {
-    LocalDateTime utc;
+    ClockFields utc;
     double ttMinusUtc;
     double tolerance;
     TimeScaleSource source;

@@ -35,7 +35,7 @@ double DeltaTModel(int year, int month) {
   return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
 }
 
-TerrestrialTime UtcToTt(const LocalDateTime& utc) {
+TerrestrialTime UtcToTt(const ClockFields& utc) {
   TerrestrialTime tt;
   const double seconds = utc.second;
   if (utc.year >= kFirstUtcYear) {

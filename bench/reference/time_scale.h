@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phase/local_clock.h"
+#include "phase/clock_fields.h"
 
 // Civil time as a clock shows it -> Terrestrial Time, the argument of the
 // reference ephemerides.
@@ -27,6 +27,6 @@ double DeltaTModel(int year, int month);
 
 // The civil instant `utc` (whole seconds, UTC from 1960 on, UT before)
 // -> TT. Years before 1900 give NaN in jd1 (no model for ΔT there).
-TerrestrialTime UtcToTt(const LocalDateTime& utc);
+TerrestrialTime UtcToTt(const ClockFields& utc);
 
 }  // namespace quillomere::bench

@@ -46,7 +46,7 @@ struct NamedSpan {
 };
 
 std::string FormatMinute(std::int64_t minute) {
-  const quillomere::LocalDateTime t = qb::CivilFromMinutes(minute);
+  const quillomere::ClockFields t = qb::CivilFromMinutes(minute);
   std::ostringstream s;
   s << std::setfill('0') << std::setw(4) << t.year << '-' << std::setw(2) << t.month << '-' << std::setw(2)
     << t.day << 'T' << std::setw(2) << t.hour << ':' << std::setw(2) << t.minute;

@@ -8,6 +8,7 @@
 #include "common/civil_time.h"
 #include "common/counting_cursor_system.h"
 #include "cursor/phase_cursor.h"
+#include "cursor/phase_pointer.h"
 #include "phase/tick_pipeline.h"
 
 namespace quillomere::bench {
@@ -19,13 +20,7 @@ constexpr std::size_t kViolationsKept = 8;
 constexpr double kWrapHigh = 270;
 constexpr double kWrapLow = 90;
 
-class FixedClock final : public LocalClock {
- public:
-  LocalDateTime now;
-  LocalDateTime Now() const override { return now; }
-};
-
-std::string Describe(const LocalDateTime& t, const PhaseState& s, const std::string& what) {
+std::string Describe(const ClockFields& t, const PhaseQuantities& s, const std::string& what) {
   std::ostringstream out;
   out << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour << ':' << t.minute << ": " << what
       << " (percent " << s.percent << ", elongation " << s.elongation << ", illumination " << s.illumination
@@ -37,13 +32,15 @@ std::string Describe(const LocalDateTime& t, const PhaseState& s, const std::str
 
 SimulationResults Simulate(const SimulationSpan& span) {
   SimulationResults r;
-  PhaseState state;
+  PhaseQuantities state;
+  PhasePointer pointer;  // one long-lived pointer, as in the program
   CountingCursorSystem cursors;
-  FixedClock clock;
+  ClockFields now;
+  std::optional<int> lastPercent;  // of the last change, as the pointer should keep it
 
   auto violation = [&](const std::string& what) {
     ++r.violations;
-    if (r.firstViolations.size() < kViolationsKept) r.firstViolations.push_back(Describe(clock.now, state, what));
+    if (r.firstViolations.size() < kViolationsKept) r.firstViolations.push_back(Describe(now, state, what));
   };
 
   std::optional<double> previousElongation;
@@ -52,12 +49,13 @@ SimulationResults Simulate(const SimulationSpan& span) {
   std::int64_t installSum = 0;
 
   for (std::int64_t m = span.fromMinute; m < span.toMinute; m += span.stepMinutes) {
-    clock.now = CivilFromMinutes(m);
-    const std::optional<int> lastChange = state.lastPercent;
+    now = CivilFromMinutes(m);
+    const std::optional<int> lastChange = lastPercent;
     const std::int64_t loadsBefore = cursors.loads;
     const std::int64_t installsBefore = cursors.installs;
 
-    OnTick(state, clock, cursors);
+    state = UpdatePhase(now);
+    pointer.ApplyPhaseCursor({state.percent, state.waxing}, cursors);
     ++r.ticks;
 
     if (!std::isfinite(state.sunLongitude) || !std::isfinite(state.moonLongitude) ||
@@ -67,7 +65,7 @@ SimulationResults Simulate(const SimulationSpan& span) {
     if (state.percent < 0 || state.percent > 100) violation("percent outside 0-100");
     r.lowestPercent = std::min(r.lowestPercent, state.percent);
     r.highestPercent = std::max(r.highestPercent, state.percent);
-    const std::string_view file = PhaseCursorFile(state.percent, state.elongation);
+    const std::string_view file = PhaseCursorFile(state.percent, state.waxing);
     if (file.empty()) violation("no cursor file for this percent");
 
     const bool changed = !lastChange || *lastChange != state.percent;
@@ -79,7 +77,7 @@ SimulationResults Simulate(const SimulationSpan& span) {
       ++r.changes;
       if (cursors.lastFile != file) violation("installed " + cursors.lastFile + " instead of " + std::string(file));
     }
-    if (state.lastPercent != state.percent) violation("the change was not remembered");
+    lastPercent = state.percent;
 
     if (previousElongation && *previousElongation > kWrapHigh && state.elongation < kWrapLow) {
       if (inLunation) {

@@ -41,16 +41,16 @@ ParsedInstant ParseInstant(std::string_view text) {
     std::size_t pos;
     std::size_t width;
     char separator;
-    int LocalDateTime::*member;
+    int ClockFields::*member;
   };
   static constexpr Field kFields[] = {
-      {0, 4, '-', &LocalDateTime::year},   {5, 2, '-', &LocalDateTime::month},
-      {8, 2, 'T', &LocalDateTime::day},    {11, 2, ':', &LocalDateTime::hour},
-      {14, 2, ':', &LocalDateTime::minute}, {17, 2, '\0', &LocalDateTime::second},
+      {0, 4, '-', &ClockFields::year},   {5, 2, '-', &ClockFields::month},
+      {8, 2, 'T', &ClockFields::day},    {11, 2, ':', &ClockFields::hour},
+      {14, 2, ':', &ClockFields::minute}, {17, 2, '\0', &ClockFields::second},
   };
   constexpr std::size_t kLength = 19;
 
-  LocalDateTime t;
+  ClockFields t;
   for (const Field& f : kFields) {
     if (!ReadDigits(text, f.pos, f.width, t.*f.member)) return Fail(std::string(kExpectedForm));
     const std::size_t after = f.pos + f.width;
@@ -76,7 +76,7 @@ ParsedInstant ParseInstant(std::string_view text) {
   return result;
 }
 
-std::string FormatInstant(const LocalDateTime& t) {
+std::string FormatInstant(const ClockFields& t) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);

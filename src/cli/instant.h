@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "phase/local_clock.h"
+#include "phase/clock_fields.h"
 
 // Local wall-clock instants as the command reads and writes them:
 // "YYYY-MM-DDThh:mm:ss", the same six fields the tray program takes from its
@@ -13,7 +13,7 @@ namespace quillomere::cli {
 
 struct ParsedInstant {
   bool ok = false;
-  LocalDateTime value;
+  ClockFields value;
   std::string error;  // when !ok: why, without the quoted text
 };
 
@@ -21,6 +21,6 @@ struct ParsedInstant {
 // 0-23, minutes and seconds 0-59, nothing after the seconds.
 ParsedInstant ParseInstant(std::string_view text);
 
-std::string FormatInstant(const LocalDateTime& instant);
+std::string FormatInstant(const ClockFields& instant);
 
 }  // namespace quillomere::cli

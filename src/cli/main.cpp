@@ -13,7 +13,7 @@
 
 namespace {
 
-using quillomere::LocalDateTime;
+using quillomere::ClockFields;
 namespace cli = quillomere::cli;
 
 constexpr int kExitOk = 0;
@@ -33,7 +33,7 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 when every instant was answered, 2 on bad input.\n";
 
-LocalDateTime LocalNow() {
+ClockFields LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   if (haveAt && at == "-") return RunBatch(json);
   if (haveAt) return Answer(at, json, "") ? kExitOk : kExitBadInput;
 
-  const LocalDateTime now = LocalNow();
+  const ClockFields now = LocalNow();
   Print(cli::ComputeReport(cli::FormatInstant(now), now), json);
   return kExitOk;
 }

@@ -2,42 +2,11 @@
 
 #include <cstdio>
 
-#include "cursor/cursor_system.h"
+#include "cursor/phase_cursor.h"
 
 namespace quillomere::cli {
 
 namespace {
-
-class FixedClock final : public LocalClock {
- public:
-  explicit FixedClock(const LocalDateTime& instant) : instant_(instant) {}
-  LocalDateTime Now() const override { return instant_; }
-
- private:
-  LocalDateTime instant_;
-};
-
-// Stands in for the system: every file "loads", and the name of the one the
-// tick made the arrow is kept.
-class NamingCursorSystem final : public CursorSystem {
- public:
-  CursorHandle LoadCursorFile(std::string_view bareName) override {
-    lastLoaded_ = std::string(bareName);
-    return this;
-  }
-  bool SetSystemArrow(CursorHandle) override {
-    installed_ = lastLoaded_;
-    return true;
-  }
-  void DestroyCursor(CursorHandle) override {}
-  void ReloadCursorScheme() override {}
-
-  const std::string& installed() const { return installed_; }
-
- private:
-  std::string lastLoaded_;
-  std::string installed_;
-};
 
 std::string Number(double value) {
   char buffer[40];
@@ -47,18 +16,16 @@ std::string Number(double value) {
 
 }  // namespace
 
-PhaseReport ComputeReport(const std::string& instant, const LocalDateTime& local) {
+PhaseReport ComputeReport(const std::string& instant, const ClockFields& local) {
   PhaseReport report;
   report.instant = instant;
-  NamingCursorSystem cursors;
-  OnTick(report.state, FixedClock(local), cursors);
-  report.cursorFile = cursors.installed();
+  report.phase = UpdatePhase(local);
+  report.cursorFile = std::string(PhaseCursorFile(report.phase.percent, report.phase.waxing));
   return report;
 }
 
 std::string FormatText(const PhaseReport& r) {
-  const PhaseState& s = r.state;
-  const bool waxing = s.elongation < 180;
+  const PhaseQuantities& s = r.phase;
   char buffer[512];
   std::snprintf(buffer, sizeof buffer,
                 "Instant:      %s (local time, read as UTC+9)\n"
@@ -66,13 +33,13 @@ std::string FormatText(const PhaseReport& r) {
                 "Phase:        %s\n"
                 "Elongation:   %.3f deg\n"
                 "Cursor file:  %s\n",
-                r.instant.c_str(), 100 * s.illumination, s.percent, waxing ? "waxing" : "waning",
+                r.instant.c_str(), 100 * s.illumination, s.percent, s.waxing ? "waxing" : "waning",
                 s.elongation, r.cursorFile.empty() ? "(none)" : r.cursorFile.c_str());
   return buffer;
 }
 
 std::string FormatJson(const PhaseReport& r) {
-  const PhaseState& s = r.state;
+  const PhaseQuantities& s = r.phase;
   std::string out = "{\"instant\":\"" + r.instant + "\"";
   out += ",\"julianDay0\":" + Number(s.julianDay0);
   out += ",\"centuries\":" + Number(s.centuries);
@@ -81,7 +48,7 @@ std::string FormatJson(const PhaseReport& r) {
   out += ",\"elongation\":" + Number(s.elongation);
   out += ",\"illumination\":" + Number(s.illumination);
   out += ",\"percent\":" + std::to_string(s.percent);
-  out += std::string(",\"waxing\":") + (s.elongation < 180 ? "true" : "false");
+  out += std::string(",\"waxing\":") + (s.waxing ? "true" : "false");
   out += ",\"cursorFile\":\"" + r.cursorFile + "\"}\n";
   return out;
 }

@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "phase/local_clock.h"
+#include "phase/clock_fields.h"
 #include "phase/tick_pipeline.h"
 
-// One run of the tray program's pipeline, on a fresh state, for one instant,
+// The tray program's pipeline and band table for one instant,
 // and the two ways the command prints it.
 
 namespace quillomere::cli {
 
 struct PhaseReport {
   std::string instant;     // as given
-  PhaseState state;        // after the tick
-  std::string cursorFile;  // bare name of the file the tick installed
+  PhaseQuantities phase;   // what the tick computes
+  std::string cursorFile;  // bare name of the band's file, as the pointer shows it
 };
 
-PhaseReport ComputeReport(const std::string& instant, const LocalDateTime& local);
+PhaseReport ComputeReport(const std::string& instant, const ClockFields& local);
 
 // A few readable lines, ending in a newline.
 std::string FormatText(const PhaseReport& report);

@@ -1,37 +1,48 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
-#include "cursor/cursor_system.h"
-#include "phase/tick_pipeline.h"
-
-// The phase as the mouse pointer: whole percent -> band -> cursor file ->
-// the system's normal arrow.
+// The band table: which of the cursor files shows a whole-percent
+// illumination, waxing or waning. The one list of the files' names and of
+// what each pictures; the artwork generator draws from it too.
 
 namespace quillomere {
 
 inline constexpr std::string_view kDefaultCursorFile = "default.cur";
 
-// The band table: the bare name of the cursor file for a whole percent
-// (0..100) and an elongation (below 180 waxing, 180 or more waning). Empty
-// when no band holds.
-std::string_view PhaseCursorFile(int percent, double elongation);
+// A band holds when lower <= percent < upper. The two columns name the same
+// file in the bands where the elongation crosses 0 and 180, so a change of
+// column alone never calls for another file there.
+struct CursorBand {
+  int lower;
+  int upper;
+  std::string_view waxing;  // elongation below 180
+  std::string_view waning;  // elongation 180 or more
+};
 
-// Last step of the pipeline: installs the band's file whenever the whole
-// percent differs from that of the last change.
-void ApplyPhaseCursor(PhaseState& state, CursorSystem& cursors);
+inline constexpr std::array<CursorBand, 11> kCursorBands = {{
+    {0, 10, "moon1.cur", "moon1.cur"},
+    {10, 20, "moon2.cur", "moon20.cur"},
+    {20, 30, "moon3.cur", "moon19.cur"},
+    {30, 40, "moon4.cur", "moon18.cur"},
+    {40, 50, "moon5.cur", "moon17.cur"},
+    {50, 60, "moon6.cur", "moon16.cur"},
+    {60, 70, "moon7.cur", "moon15.cur"},
+    {70, 80, "moon8.cur", "moon14.cur"},
+    {80, 90, "moon9.cur", "moon13.cur"},
+    {90, 95, "moon10.cur", "moon12.cur"},
+    // Takes 100 as well: an elongation within a hair of 180 is the full Moon.
+    {95, 101, "moon11.cur", "moon11.cur"},
+}};
 
-// Loads the named file and makes it the system's arrow. Returns whether the
-// system took it; a file that cannot be loaded or a handle the system refuses
-// installs nothing and leaks nothing.
-bool InstallCursorFile(PhaseState& state, CursorSystem& cursors, std::string_view bareName);
-
-// Installs the file for the percent already computed, if any: the pointer
-// after the system has dropped it (cursor scheme reloaded, display changed).
-bool ReinstallPhaseCursor(PhaseState& state, CursorSystem& cursors);
-
-// Puts the default arrow back at exit; when "default.cur" cannot be
-// installed, reloads the user's own cursor scheme instead.
-void RestoreDefaultCursor(PhaseState& state, CursorSystem& cursors);
+// The band's file for a whole percent (0..100), waxing or waning. Empty when
+// no band holds.
+constexpr std::string_view PhaseCursorFile(int percent, bool waxing) {
+  for (const CursorBand& band : kCursorBands) {
+    if (band.lower <= percent && percent < band.upper) return waxing ? band.waxing : band.waning;
+  }
+  return {};
+}
 
 }  // namespace quillomere

@@ -23,6 +23,11 @@ struct CosineTerm {
 constexpr double kSunMeanAtEpoch = 280.4659;
 constexpr double kSunMeanRate = 36000.7695;
 
+// The Moon's mean longitude: 218.316 deg + 481267.8809 deg per century
+// (218.316 as the series has it, not 218.3162).
+constexpr double kMoonMeanAtEpoch = 218.316;
+constexpr double kMoonMeanRate = 481267.8809;
+
 // Solar terms, in the order they are summed. Row 2 is the only one scaled by
 // T and the only one subtracted; it shares its argument with row 1.
 enum class SolarForm { kCos, kMinusTCos };
@@ -132,8 +137,7 @@ double Reduce360(double degrees) {
   return (t - std::trunc(t)) * 360;
 }
 
-void SolarLongitude(PhaseState& state) {
-  const double t = state.centuries;
+double SolarLongitude(double t) {
   double longitude = kSunMeanAtEpoch + kSunMeanRate * t;
   for (const SolarTerm& row : kSolarTerms) {
     const double cosine = CosDeg(TermArgument(row.term, t));
@@ -146,16 +150,15 @@ void SolarLongitude(PhaseState& state) {
         break;
     }
   }
-  state.sunLongitude = Reduce360(longitude);
+  return Reduce360(longitude);
 }
 
-void LunarLongitude(PhaseState& state) {
-  const double t = state.centuries;
-  double longitude = state.moonLongitude;
+double LunarLongitude(double t) {
+  double longitude = kMoonMeanAtEpoch + kMoonMeanRate * t;
   for (const CosineTerm& term : kLunarTerms) {
     longitude = longitude + term.amplitude * CosDeg(TermArgument(term, t));
   }
-  state.moonLongitude = Reduce360(longitude);
+  return Reduce360(longitude);
 }
 
 }  // namespace quillomere

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "cursor/phase_pointer.h"
+#include "phase/tick_pipeline.h"
 #include "product.h"
-#include "tray/pointer_keeper.h"
+#include "tray/process_helpers.h"
 #include "tray/tray_icon_record.h"
-#include "tray/win32_clock.h"
 #include "tray/win32_cursor_system.h"
 #include "tray/win32_handles.h"
 #include "tray/wide_text.h"
@@ -23,6 +24,10 @@ namespace quillomere::tray {
 namespace {
 
 static_assert(sizeof(HWND) == 4 && sizeof(HICON) == 4, "TrayIconRecord keeps 32-bit handles");
+// The record is laid out by hand; its constants are the shell's own.
+static_assert(kTrayIconFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
+static_assert(kTrayCallbackMessage == WM_MOUSEMOVE);
+static_assert(kTrayIconRecordSize == NOTIFYICONDATAA_V1_SIZE + 1, "the first version's record and one tip byte more");
 
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimer1Interval = 1000;  // ms; the first tick comes one interval after start
@@ -39,18 +44,13 @@ constexpr int kClientHeight = 170;
 
 struct Form1State {
   HWND window = nullptr;
-  // The menu bar with its one entry mnuTray ("メニュー"). It is never attached
-  // to the window, which hides the entry; mnuTray serves as the popup.
-  UniqueMenu menuBar;
-  HMENU mnuTray = nullptr;
+  UniqueMenu mnuTray;  // the popup menu ("メニュー"): 終了, a separator, バージョン
   UniqueIcon trayIcon;
   TrayIconRecord trayIconRecord{};
   bool iconAdded = false;
   UINT taskbarCreatedMessage = 0;
   std::optional<Win32CursorSystem> cursors;
-  Win32Clock clock;
-  PointerKeeper pointer;
-  bool closing = false;
+  PhasePointer pointer;  // its closing() is the program's one closing flag
 };
 
 Form1State form1;
@@ -81,26 +81,32 @@ bool AddTrayIcon() {
 }
 
 UniqueMenu CreateTrayMenu() {
-  UniqueMenu bar(::CreateMenu());
-  HMENU popup = ::CreatePopupMenu();
-  if (!bar || popup == nullptr) {
-    if (popup != nullptr) ::DestroyMenu(popup);
-    return nullptr;
-  }
-  ::AppendMenuW(popup, MF_STRING, kMnuEnd, L"終了");           // mnuEnd
-  ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);              // mnuline
-  ::AppendMenuW(popup, MF_STRING, kMnuVer, L"バージョン");     // mnuVer
-  // From here the bar owns the popup and destroys it with itself.
-  ::AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"メニュー");  // mnuTray
-  return bar;
+  UniqueMenu popup(::CreatePopupMenu());
+  if (!popup) return nullptr;
+  ::AppendMenuW(popup.get(), MF_STRING, kMnuEnd, L"終了");        // mnuEnd
+  ::AppendMenuW(popup.get(), MF_SEPARATOR, 0, nullptr);           // mnuline
+  ::AppendMenuW(popup.get(), MF_STRING, kMnuVer, L"バージョン");  // mnuVer
+  return popup;
+}
+
+// One reading of the clock, all six fields from the same instant: separate
+// readings could join the old date to the new time of day at midnight.
+ClockFields ReadClock() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+PointerPhase PhaseNow() {
+  const PhaseQuantities phase = UpdatePhase(ReadClock());
+  return {phase.percent, phase.waxing};
 }
 
 // Load handler: menu, tray icon, timer. The window stays hidden.
 LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
   form1.window = window;
   form1.cursors.emplace();
-  form1.menuBar = CreateTrayMenu();
-  form1.mnuTray = form1.menuBar ? ::GetSubMenu(form1.menuBar.get(), 0) : nullptr;
+  form1.mnuTray = CreateTrayMenu();
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 
   // The icon group's image of the size the tray draws.
@@ -118,14 +124,14 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
 }
 
 void OnTimer1() {
-  if (form1.closing) return;
+  if (form1.pointer.closing()) return;
   if (!form1.iconAdded) form1.iconAdded = AddTrayIcon();
-  form1.pointer.Tick(form1.clock, *form1.cursors);
+  form1.pointer.ApplyPhaseCursor(PhaseNow(), *form1.cursors);
 }
 
 // Explorer started again and forgot every icon.
 void OnTaskbarCreated() {
-  if (form1.closing) return;
+  if (form1.pointer.closing()) return;
   form1.iconAdded = AddTrayIcon();
 }
 
@@ -133,11 +139,11 @@ void OnTaskbarCreated() {
 // first, so that a click elsewhere closes the menu, and a message follows
 // it, so that the next right click opens it again at once.
 void ShowTrayMenu() {
-  if (form1.mnuTray == nullptr) return;
+  if (!form1.mnuTray) return;
   ::SetForegroundWindow(form1.window);
   POINT at{};
   ::GetCursorPos(&at);
-  ::TrackPopupMenuEx(form1.mnuTray, 0, at.x, at.y, form1.window, nullptr);
+  ::TrackPopupMenuEx(form1.mnuTray.get(), 0, at.x, at.y, form1.window, nullptr);
   ::PostMessageW(form1.window, WM_NULL, 0, 0);
 }
 
@@ -159,10 +165,9 @@ void ShowVersionMessage() {
 // the session. The pointer goes back before the icon goes, and no tick runs
 // after the timer stops.
 void CloseForm1() {
-  if (form1.closing) return;
-  form1.closing = true;
+  if (form1.pointer.closing()) return;
   ::KillTimer(form1.window, kTimer1);
-  form1.pointer.RestoreForClose(*form1.cursors);
+  form1.pointer.RestoreDefaultCursor(*form1.cursors);
   ::Shell_NotifyIconA(NIM_DELETE, ShellRecord());
   form1.iconAdded = false;
   ::DestroyWindow(form1.window);
@@ -183,10 +188,7 @@ void OnCommand(WPARAM wParam) {
 
 // The system put its own arrow back (cursor scheme reloaded, display or
 // scaling changed, resumed from sleep).
-void OnSystemPointerReset() {
-  if (form1.closing) return;
-  form1.pointer.SystemDroppedPointer(*form1.cursors);
-}
+void OnSystemPointerReset() { form1.pointer.ReinstallPhaseCursor(*form1.cursors); }
 
 void OnEndSession(WPARAM ending) {
   if (ending != FALSE) CloseForm1();
@@ -242,7 +244,7 @@ HWND CreateForm1(HINSTANCE instance) {
   windowClass.lpfnWndProc = Form1WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconGroup));
-  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kForm1ClassName;
   if (::RegisterClassExW(&windowClass) == 0) return nullptr;
 

@@ -2,23 +2,10 @@
 
 #include <windows.h>
 
+#include "tray/module_path.h"
+#include "tray/process_helpers.h"
+
 namespace quillomere::tray {
-
-namespace {
-
-// OCR_NORMAL from <winuser.h>, which only defines it under OEMRESOURCE.
-constexpr DWORD kNormalArrow = 32512;
-
-}  // namespace
-
-FilePath ExecutablePath() {
-  // Room for the longest path Windows has; a name cut short (the length
-  // reported is the whole buffer) is no path.
-  FilePath path;
-  const DWORD length = ::GetModuleFileNameW(nullptr, path.buffer(), static_cast<DWORD>(path.capacity()));
-  if (length < path.capacity()) path.SetWrittenLength(length);
-  return path;
-}
 
 CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
   // The executable's folder is asked for at each load, a few times a day:
@@ -33,7 +20,7 @@ CursorHandle Win32CursorSystem::LoadCursorFile(std::string_view bareName) {
 }
 
 bool Win32CursorSystem::SetSystemArrow(CursorHandle cursor) {
-  return ::SetSystemCursor(static_cast<HCURSOR>(cursor), kNormalArrow) != FALSE;
+  return ::SetSystemCursor(static_cast<HCURSOR>(cursor), OCR_NORMAL) != FALSE;
 }
 
 void Win32CursorSystem::DestroyCursor(CursorHandle cursor) {

@@ -3,16 +3,12 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
-#include "tray/module_path.h"
 
 // The cursor calls over user32. Cursor files are read from the executable's
 // own folder with the wide-character API, at the size the system uses for
 // its pointer; the current directory is never searched.
 
 namespace quillomere::tray {
-
-// Full path of the running executable; empty if it cannot be had.
-FilePath ExecutablePath();
 
 class Win32CursorSystem final : public CursorSystem {
  public:

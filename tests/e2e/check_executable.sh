@@ -2,10 +2,10 @@
 # What quillomere.exe is as a file: a stripped 32-bit GUI program that needs
 # no DLL beyond Windows' own, with icon group 1, the version block and the
 # manifest.
-#   check_executable.sh EXE PRODUCT_H
+#   check_executable.sh EXE VERSION_H
 set -euo pipefail
 exe=$1
-product_h=$2
+version_h=$2
 fail() {
   echo "check_executable: FAIL: $*" >&2
   exit 1
@@ -33,8 +33,11 @@ grep -qE -- '--type=16 ' <<<"$resources" || fail "no version block"
 grep -qE -- '--type=24 --name=1 ' <<<"$resources" || fail "no application manifest"
 
 # The version block: Japanese, Unicode strings, the file version of the product.
-file_version=$(sed -n 's/.*kFileVersion\[\] = "\([^"]*\)".*/\1/p' "$product_h")
-[ "$file_version" = 0.01.0003 ] || fail "src/product.h gives file version '$file_version'"
+file_version=$(sed -n 's/^#define QUILLOMERE_VERSION_TEXT "\([^"]*\)".*/\1/p' "$version_h")
+numbers=$(sed -n 's/^#define QUILLOMERE_VERSION_NUMBERS \([0-9, ]*\)$/\1/p' "$version_h" | tr -d ' ')
+[[ $file_version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$version_h gives file version '$file_version'"
+IFS=, read -r v1 v2 v3 v4 <<<"$numbers"
+[ -n "$v4" ] || fail "$version_h gives version numbers '$numbers'"
 strings=$(wrestool -x --raw --type=16 "$exe" | strings -el -n 1)
 value_of() { awk -v key="$1" 'found { print; exit } $0 == key { found = 1 }' <<<"$strings"; }
 grep -qx '041104B0' <<<"$strings" || fail "no Japanese Unicode string table (041104B0)"
@@ -46,15 +49,18 @@ done
 for key in Comments CompanyName FileDescription LegalCopyright; do
   [ -n "$(value_of "$key")" ] || fail "no $key"
 done
-# VS_FIXEDFILEINFO after its signature: file and product version 0.1.0.3.
+# VS_FIXEDFILEINFO after its signature: file and product version, as four
+# numbers in two double words each.
 fixed=$(wrestool -x --raw --type=16 "$exe" | od -An -v -tx4 | tr -s ' \n' ' ')
-grep -q 'feef04bd 00010000 00000001 00000003 00000001 00000003' <<<"$fixed" ||
-  fail "the numeric versions are not 0.1.0.3"
+ms=$(printf '%04x%04x' "$v1" "$v2")
+ls=$(printf '%04x%04x' "$v3" "$v4")
+grep -q "feef04bd 00010000 $ms $ls $ms $ls" <<<"$fixed" ||
+  fail "the numeric versions are not $v1.$v2.$v3.$v4"
 # Translation: Japanese (0x0411), code page 1200 (0x04b0).
 grep -q '04b00411' <<<"$fixed" || fail "the translation entry is not Japanese, Unicode"
 
 # The interface text is stored as UTF-16 for the wide-character API.
-for caption in 終了 バージョン メニュー; do
+for caption in 終了 バージョン; do
   LC_ALL=C grep -qaF "$(printf '%s' "$caption" | iconv -f UTF-8 -t UTF-16LE)" "$exe" ||
     fail "no UTF-16 caption $caption"
 done

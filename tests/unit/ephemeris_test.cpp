@@ -53,36 +53,21 @@ TEST(Series, LongitudesAtReferenceInstants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.centuries);
-    PhaseState s;
-    s.centuries = c.centuries;
-    SolarLongitude(s);
-    s.moonLongitude = 218.316 + 481267.8809 * s.centuries;
-    LunarLongitude(s);
-    EXPECT_NEAR(s.sunLongitude, c.sun, 5e-4);
-    EXPECT_NEAR(s.moonLongitude, c.moon, 5e-4);
-    EXPECT_EQ(s.sunLongitude, c.sunExact);
-    EXPECT_EQ(s.moonLongitude, c.moonExact);
+    const double sun = SolarLongitude(c.centuries);
+    const double moon = LunarLongitude(c.centuries);
+    EXPECT_NEAR(sun, c.sun, 5e-4);
+    EXPECT_NEAR(moon, c.moon, 5e-4);
+    EXPECT_EQ(sun, c.sunExact);
+    EXPECT_EQ(moon, c.moonExact);
   }
-}
-
-TEST(Series, LunarTermsAddToTheMeanTermAlreadyInPlace) {
-  PhaseState withMean;
-  PhaseState fromZero;
-  withMean.moonLongitude = 100;
-  LunarLongitude(withMean);
-  LunarLongitude(fromZero);
-  EXPECT_NEAR(Reduce360(withMean.moonLongitude - fromZero.moonLongitude), 100, 1e-9);
 }
 
 TEST(Series, BothLongitudesStayInOneTurnForEitherSignOfT) {
   for (double t = -10; t <= 10; t += 0.0137) {
-    PhaseState s;
-    s.centuries = t;
-    SolarLongitude(s);
-    s.moonLongitude = 218.316 + 481267.8809 * t;
-    LunarLongitude(s);
-    ASSERT_TRUE(s.sunLongitude >= 0 && s.sunLongitude < 360) << "T=" << t << " sun=" << s.sunLongitude;
-    ASSERT_TRUE(s.moonLongitude >= 0 && s.moonLongitude < 360) << "T=" << t << " moon=" << s.moonLongitude;
+    const double sun = SolarLongitude(t);
+    const double moon = LunarLongitude(t);
+    ASSERT_TRUE(sun >= 0 && sun < 360) << "T=" << t << " sun=" << sun;
+    ASSERT_TRUE(moon >= 0 && moon < 360) << "T=" << t << " moon=" << moon;
   }
 }
 

@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "recording_cursor_system.h"
+#include "phase/tick_pipeline.h"
 
 namespace quillomere {
 namespace {
-
-using fakes::RecordingCursorSystem;
-using Calls = std::vector<std::string>;
 
 struct BandCase {
   int percent;
@@ -36,112 +30,20 @@ TEST(PhaseCursorFile, BothColumnsAtEveryBandBoundary) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.percent);
-    EXPECT_EQ(PhaseCursorFile(c.percent, 179.999999), c.waxing);
-    EXPECT_EQ(PhaseCursorFile(c.percent, 180), c.waning);
+    EXPECT_EQ(PhaseCursorFile(c.percent, true), c.waxing);
+    EXPECT_EQ(PhaseCursorFile(c.percent, false), c.waning);
   }
-  EXPECT_EQ(PhaseCursorFile(101, 90), "");
-  EXPECT_EQ(PhaseCursorFile(-1, 90), "");
-}
-
-// One long-lived state fed one (illumination, elongation) per tick, as the
-// program feeds it.
-class ChangeTest : public ::testing::Test {
- protected:
-  Calls Tick(double illumination, double elongation) {
-    state.illumination = illumination;
-    state.elongation = elongation;
-    ApplyPhaseCursor(state, cursors);
-    return cursors.TakeCalls();
-  }
-
-  PhaseState state;
-  RecordingCursorSystem cursors;
-};
-
-TEST_F(ChangeTest, FirstTickInstallsEvenAtZeroPercent) {
-  EXPECT_EQ(Tick(0.003, 359), (Calls{"load moon1.cur", "set moon1.cur"}));
-  EXPECT_EQ(state.lastPercent, 0);
-}
-
-TEST_F(ChangeTest, OneInstallPerChangeOfPercentAndNoCallWhileItStays) {
-  EXPECT_EQ(Tick(0.315, 100), (Calls{"load moon4.cur", "set moon4.cur"}));
-  EXPECT_EQ(Tick(0.3199, 100), Calls{});
-  EXPECT_EQ(Tick(0.32, 100), (Calls{"load moon4.cur", "set moon4.cur"}));  // same band, new percent
-  EXPECT_EQ(Tick(0.32, 300), Calls{});  // only the percent counts, not the column
-  EXPECT_EQ(Tick(0.5, 180), (Calls{"load moon16.cur", "set moon16.cur"}));
-  EXPECT_EQ(state.percent, 50);
-}
-
-TEST_F(ChangeTest, HundredPercentShowsTheFullMoon) {
-  EXPECT_EQ(Tick(1.0, 180), (Calls{"load moon11.cur", "set moon11.cur"}));
-  EXPECT_EQ(state.lastPercent, 100);
-}
-
-TEST_F(ChangeTest, AFileThatCannotBeLoadedInstallsNothingAndIsRetriedAtTheNextChange) {
-  cursors.loadFails = true;
-  EXPECT_EQ(Tick(0.42, 100), (Calls{"load moon5.cur"}));
-  EXPECT_EQ(state.cursorHandle, nullptr);
-  EXPECT_EQ(state.lastPercent, 42);
-  EXPECT_EQ(Tick(0.42, 100), Calls{});
-  cursors.loadFails = false;
-  EXPECT_EQ(Tick(0.43, 100), (Calls{"load moon5.cur", "set moon5.cur"}));
-}
-
-TEST_F(ChangeTest, AHandleTheSystemRefusesIsDestroyed) {
-  cursors.setFails = true;
-  EXPECT_EQ(Tick(0.42, 100), (Calls{"load moon5.cur", "set moon5.cur", "destroy moon5.cur"}));
-  EXPECT_EQ(state.cursorHandle, nullptr);
-  EXPECT_EQ(state.lastPercent, 42);
-}
-
-TEST_F(ChangeTest, ReinstallPutsTheCurrentPhaseBack) {
-  EXPECT_FALSE(ReinstallPhaseCursor(state, cursors));  // nothing shown yet
-  EXPECT_EQ(cursors.TakeCalls(), Calls{});
-  Tick(0.87, 250);
-  EXPECT_TRUE(ReinstallPhaseCursor(state, cursors));
-  EXPECT_EQ(cursors.TakeCalls(), (Calls{"load moon13.cur", "set moon13.cur"}));
-}
-
-struct RestoreCase {
-  const char* name;
-  bool loadFails;
-  bool setFails;
-  Calls calls;
-};
-
-TEST(RestoreDefaultCursor, InstallsDefaultOrFallsBackToTheUsersScheme) {
-  const RestoreCase cases[] = {
-      {"installed", false, false, {"load default.cur", "set default.cur"}},
-      {"missing file", true, false, {"load default.cur", "reload scheme"}},
-      {"refused", false, true, {"load default.cur", "set default.cur", "destroy default.cur", "reload scheme"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    PhaseState state;
-    RecordingCursorSystem cursors;
-    cursors.loadFails = c.loadFails;
-    cursors.setFails = c.setFails;
-    RestoreDefaultCursor(state, cursors);
-    EXPECT_EQ(cursors.calls, c.calls);
-  }
+  EXPECT_EQ(PhaseCursorFile(101, true), "");
+  EXPECT_EQ(PhaseCursorFile(-1, true), "");
 }
 
 struct InstantCase {
-  LocalDateTime local;
+  ClockFields local;
   int percent;
   const char* file;
 };
 
-class FixedClock final : public LocalClock {
- public:
-  explicit FixedClock(LocalDateTime t) : t_(t) {}
-  LocalDateTime Now() const override { return t_; }
-
- private:
-  LocalDateTime t_;
-};
-
-TEST(PipelineCursor, ReferenceInstantsPickTheirFiles) {
+TEST(PhaseCursorFile, ReferenceInstantsPickTheirFiles) {
   const InstantCase cases[] = {
       {{2000, 1, 1, 0, 0, 0}, 30, "moon18.cur"},
       {{1999, 10, 24, 12, 0, 0}, 99, "moon11.cur"},
@@ -149,11 +51,9 @@ TEST(PipelineCursor, ReferenceInstantsPickTheirFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    PhaseState state;
-    RecordingCursorSystem cursors;
-    OnTick(state, FixedClock(c.local), cursors);
-    EXPECT_EQ(state.percent, c.percent);
-    EXPECT_EQ(cursors.calls, (Calls{std::string("load ") + c.file, std::string("set ") + c.file}));
+    const PhaseQuantities phase = UpdatePhase(c.local);
+    EXPECT_EQ(phase.percent, c.percent);
+    EXPECT_EQ(PhaseCursorFile(phase.percent, phase.waxing), c.file);
   }
 }
 

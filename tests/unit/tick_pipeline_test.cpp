@@ -2,40 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "recording_cursor_system.h"
+#include <cmath>
 
 namespace quillomere {
 namespace {
 
-using fakes::RecordingCursorSystem;
-
-// Hands out its readings one per call and counts the calls.
-class ScriptedClock final : public LocalClock {
- public:
-  explicit ScriptedClock(std::vector<LocalDateTime> readings) : readings_(std::move(readings)) {}
-  LocalDateTime Now() const override {
-    const LocalDateTime r = readings_[next_ < readings_.size() ? next_ : readings_.size() - 1];
-    ++next_;
-    return r;
-  }
-  std::size_t calls() const { return next_; }
-
- private:
-  std::vector<LocalDateTime> readings_;
-  mutable std::size_t next_ = 0;
-};
-
-PhaseState TickAt(const LocalDateTime& local) {
-  PhaseState s;
-  RecordingCursorSystem cursors;
-  OnTick(s, ScriptedClock({local}), cursors);
-  return s;
-}
-
 struct ReferenceInstant {
-  LocalDateTime local;
+  ClockFields local;
   double deltaT;
   double julianDay0;
   double centuries;  // approximate, as published
@@ -54,7 +27,7 @@ TEST(Pipeline, ReferenceInstants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.julianDay0);
-    const PhaseState s = TickAt(c.local);
+    const PhaseQuantities s = UpdatePhase(c.local);
     EXPECT_EQ(s.deltaT, c.deltaT);
     EXPECT_EQ(s.julianDay0, c.julianDay0);
     EXPECT_NEAR(s.centuries, c.centuries, 1e-5 * std::abs(c.centuries));
@@ -64,20 +37,9 @@ TEST(Pipeline, ReferenceInstants) {
   }
 }
 
-TEST(Pipeline, JanuaryAndFebruaryCountAsMonths13And14OfTheYearBefore) {
-  PhaseState s;
-  s.year = 2000;
-  s.month = 1;
-  s.day = 1;
-  ComputeJulianDay(s);
-  EXPECT_EQ(s.year, 1999);
-  EXPECT_EQ(s.month, 13);
-  EXPECT_EQ(s.julianDay0, 2451544.5);
-}
-
 TEST(Pipeline, JulianDayCountsTheLeapDayOnly) {
   struct Case {
-    LocalDateTime local;
+    ClockFields local;
     double julianDay0;
   };
   const Case cases[] = {
@@ -88,44 +50,39 @@ TEST(Pipeline, JulianDayCountsTheLeapDayOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.julianDay0);
-    EXPECT_EQ(TickAt(c.local).julianDay0, c.julianDay0);
+    EXPECT_EQ(UpdatePhase(c.local).julianDay0, c.julianDay0);
+    EXPECT_EQ(ComputeJulianDay(c.local.year, c.local.month, c.local.day), c.julianDay0);
   }
 }
 
 TEST(Pipeline, AtNineOClockOnlyDeltaTIsLeftOfTheTimeOfDay) {
-  const PhaseState s = TickAt({2000, 3, 1, 9, 0, 0});
+  const PhaseQuantities s = UpdatePhase({2000, 3, 1, 9, 0, 0});
   EXPECT_NEAR(s.dayFraction, s.deltaT / 60 / 60 / 24 / 36525, 1e-20);
   EXPECT_EQ(s.centuries, s.centuries0 + s.dayFraction);
 }
 
-// PrepareDate's tests are strict and a failed test keeps the previous value.
-struct PrepareCase {
-  double year, month, day;
-  double deltaT;      // expected, starting from 7
-  double julianDay0;  // expected, starting from 1234.5
-};
-
-TEST(PrepareDate, StrictTestsKeepThePreviousValues) {
-  const PrepareCase cases[] = {
-      {1934, 6, 1, 7, 2427589.5},   // deltaT only after 1934
-      {1935, 6, 1, 1, 2427954.5},
-      {1582, 12, 31, 7, 1234.5},    // the calendar rule holds only after 1582
-      {1583, 1, 1, 7, 2299238.5},
-      {2000, 0, 1, 66, 1234.5},     // month 0
-      {2000, 1, 0, 66, 1234.5},     // day 0
+TEST(DeltaT, IsTheYearsSince1934AndZeroBefore) {
+  struct Case {
+    int year;
+    double deltaT;
   };
+  const Case cases[] = {{1583, 0}, {1930, 0}, {1934, 0}, {1935, 1}, {2000, 66}, {2026, 92}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.year << "-" << c.month << "-" << c.day);
-    PhaseState s;
-    s.deltaT = 7;
-    s.julianDay0 = 1234.5;
-    s.year = c.year;
-    s.month = c.month;
-    s.day = c.day;
-    PrepareDate(s);
-    EXPECT_EQ(s.deltaT, c.deltaT);
-    EXPECT_EQ(s.julianDay0, c.julianDay0);
+    SCOPED_TRACE(c.year);
+    EXPECT_EQ(DeltaT(c.year), c.deltaT);
   }
+}
+
+// A clock set back while the program runs gets the ΔT of its own year, not
+// one carried over from an earlier tick: each tick is a function of its
+// fields alone.
+TEST(Pipeline, NoTickCarriesAValueIntoTheNext) {
+  const PhaseQuantities fresh = UpdatePhase({1930, 6, 1, 12, 0, 0});
+  UpdatePhase({2026, 6, 1, 12, 0, 0});
+  const PhaseQuantities again = UpdatePhase({1930, 6, 1, 12, 0, 0});
+  EXPECT_EQ(again.deltaT, 0);
+  EXPECT_EQ(again.centuries, fresh.centuries);
+  EXPECT_EQ(again.illumination, fresh.illumination);
 }
 
 TEST(Elongation, EqualLongitudesGiveAFullTurnNotZero) {
@@ -143,26 +100,18 @@ TEST(Elongation, EqualLongitudesGiveAFullTurnNotZero) {
   EXPECT_EQ(IlluminatedFraction(Elongation(123.4, 123.4)), 0.0);
 }
 
-TEST(OnTick, TakesAllSixFieldsFromOneReading) {
-  // A tick at midnight: a second reading would already show the new date.
-  ScriptedClock clock({{1999, 12, 31, 23, 59, 59}, {2000, 1, 1, 0, 0, 0}});
-  PhaseState s;
-  RecordingCursorSystem cursors;
-  OnTick(s, clock, cursors);
-  EXPECT_EQ(clock.calls(), 1u);
-  EXPECT_EQ(s.julianDay0, 2451543.5);
-  EXPECT_EQ(s.hour, 23);
-  EXPECT_EQ(s.minute, 59);
-  EXPECT_EQ(s.second, 59);
-}
-
-TEST(OnTick, AnInvalidDateRestsOnTheLastValidOne) {
-  PhaseState s;
-  RecordingCursorSystem cursors;
-  OnTick(s, ScriptedClock({{2000, 1, 1, 0, 0, 0}}), cursors);
-  OnTick(s, ScriptedClock({{2000, 0, 0, 0, 0, 0}}), cursors);
-  EXPECT_EQ(s.julianDay0, 2451544.5);
-  EXPECT_EQ(s.deltaT, 66);
+TEST(Pipeline, PercentAndWaxingFollowTheFraction) {
+  struct Case {
+    double illumination;
+    int percent;
+  };
+  const Case cases[] = {{0, 0}, {0.0099999, 0}, {0.3025906, 30}, {0.99, 99}, {0.999999999, 99}, {1, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.illumination);
+    EXPECT_EQ(WholePercent(c.illumination), c.percent);
+  }
+  EXPECT_TRUE(UpdatePhase({1999, 10, 24, 12, 0, 0}).waxing);
+  EXPECT_FALSE(UpdatePhase({2000, 1, 1, 0, 0, 0}).waxing);
 }
 
 }  // namespace

@@ -5,39 +5,51 @@
 // such rather than as a sliver or a nick.
 
 #include <array>
+#include <string_view>
+
+#include "cursor/phase_cursor.h"
 
 namespace artgen {
 
 struct CursorArt {
-  const char* fileName;
+  std::string_view fileName;
   bool hasMoon;  // false: the plain arrow
   double litShare;
   bool waxing;
 };
 
-inline constexpr std::array<CursorArt, 21> kCursors = {{
-    {"moon1.cur", true, 0.0, true},
-    {"moon2.cur", true, 0.15, true},
-    {"moon3.cur", true, 0.25, true},
-    {"moon4.cur", true, 0.35, true},
-    {"moon5.cur", true, 0.45, true},
-    {"moon6.cur", true, 0.55, true},
-    {"moon7.cur", true, 0.65, true},
-    {"moon8.cur", true, 0.75, true},
-    {"moon9.cur", true, 0.85, true},
-    {"moon10.cur", true, 0.925, true},
-    {"moon11.cur", true, 1.0, true},
-    {"moon12.cur", true, 0.925, false},
-    {"moon13.cur", true, 0.85, false},
-    {"moon14.cur", true, 0.75, false},
-    {"moon15.cur", true, 0.65, false},
-    {"moon16.cur", true, 0.55, false},
-    {"moon17.cur", true, 0.45, false},
-    {"moon18.cur", true, 0.35, false},
-    {"moon19.cur", true, 0.25, false},
-    {"moon20.cur", true, 0.15, false},
-    {"default.cur", false, 0.0, true},
-}};
+namespace detail {
+
+using quillomere::kCursorBands;
+constexpr std::size_t kBandCount = kCursorBands.size();
+
+// The middle of a band of whole percent; the first band is drawn as the new
+// Moon and the last as the full Moon.
+constexpr double LitShare(std::size_t band) {
+  if (band == 0) return 0.0;
+  if (band == kBandCount - 1) return 1.0;
+  return (kCursorBands[band].lower + kCursorBands[band].upper) / 200.0;
+}
+
+// Every file the band table names, each once: the waxing column up to the
+// full Moon, then the waning column back down, then the default arrow.
+constexpr std::array<CursorArt, 2 * kBandCount - 1> MakeCursors() {
+  std::array<CursorArt, 2 * kBandCount - 1> cursors{};
+  std::size_t n = 0;
+  for (std::size_t band = 0; band < kBandCount; ++band) {
+    cursors[n++] = {kCursorBands[band].waxing, true, LitShare(band), true};
+  }
+  for (std::size_t band = kBandCount - 1; band-- > 1;) {
+    cursors[n++] = {kCursorBands[band].waning, true, LitShare(band), false};
+  }
+  cursors[n++] = {quillomere::kDefaultCursorFile, false, 0.0, true};
+  return cursors;
+}
+
+}  // namespace detail
+
+inline constexpr auto kCursors = detail::MakeCursors();
+static_assert(kCursors.size() == 21, "twenty phase cursors and the default arrow");
 
 // Every cursor file holds these sizes: sharp at 100 % to 400 % display
 // scaling and at the larger pointer sizes.
