@@ -21,7 +21,7 @@ bin="$build/bin"
 "$bin/quillomere-bench" --benchmark_min_time=0.01
 # A month of the leap-second era and a week of the Delta T model, libnova at
 # every 24th sample.
-"$bin/quillomere-accuracy" --from 2024-01-01 --to 2024-02-01 --step 60 --check-every 24
+"$bin/quillomere-accuracy" --from 2024-01-01 --to 2024-02-01 --step 60 --check-every 24 --zone UTC-8
 "$bin/quillomere-accuracy" --from 1955-06-01 --to 1955-06-08 --step 60 --check-every 24 >/dev/null
 # Three lunations minute by minute across the turn of 2000, and the first
 # years of the calendar hour by hour.

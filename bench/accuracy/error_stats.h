@@ -45,6 +45,7 @@ struct GroupStats {
   std::int64_t percentExact = 0;
   std::int64_t percentWithinOne = 0;
   std::int64_t fileAgrees = 0;
+  std::int64_t fileAgreesLocalClock = 0;  // the local clock of --zone read as UTC+9
   std::int64_t percentExactFromLongitudes = 0;  // against the longitude formula
 
   void Merge(const GroupStats& o) {
@@ -57,6 +58,7 @@ struct GroupStats {
     percentExact += o.percentExact;
     percentWithinOne += o.percentWithinOne;
     fileAgrees += o.fileAgrees;
+    fileAgreesLocalClock += o.fileAgreesLocalClock;
     percentExactFromLongitudes += o.percentExactFromLongitudes;
   }
 };

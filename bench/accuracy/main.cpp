@@ -2,6 +2,7 @@
 // subset of instants, libnova) over a span of local wall-clock time.
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,9 +40,29 @@ constexpr char kUsage[] =
     "                      (2024-01-11T20:57, a new Moon)\n"
     "  --threads N         worker threads (2)\n"
     "  --out DIR           also write accuracy-century.dat and accuracy-lunation.dat\n"
+    "  --zone UTC+H[:MM]   the time zone of a machine's clock (UTC+9, UTC+1, UTC-8):\n"
+    "                      also reports the cursor file shown the old way, with\n"
+    "                      that local clock read as UTC+9\n"
     "\n"
     "Exit status: 0 done, 1 invalid samples or a harness check beyond 1\" (Sun)\n"
     "or 20\" (Moon), 2 bad usage.\n";
+
+// "UTC+9", "UTC-8", "UTC+5:30", "UTC": minutes east of UTC.
+std::optional<std::int64_t> ParseZone(std::string_view text) {
+  if (text.substr(0, 3) != "UTC") return std::nullopt;
+  text.remove_prefix(3);
+  if (text.empty()) return 0;
+  const char sign = text.front();
+  if (sign != '+' && sign != '-') return std::nullopt;
+  text.remove_prefix(1);
+  const std::size_t colon = text.find(':');
+  const auto hours = qb::ParseInteger(text.substr(0, colon), 0, 14);
+  const auto minutes = colon == std::string_view::npos ? std::optional<std::int64_t>(0)
+                                                       : qb::ParseInteger(text.substr(colon + 1), 0, 59);
+  if (!hours || !minutes) return std::nullopt;
+  const std::int64_t total = *hours * 60 + *minutes;
+  return sign == '-' ? -total : total;
+}
 
 }  // namespace
 
@@ -80,6 +101,10 @@ int main(int argc, char** argv) {
       const auto n = qb::ParseInteger(value, 1, 256);
       ok = n.has_value();
       if (ok) span.threads = static_cast<int>(*n);
+    } else if (arg == "--zone") {
+      const auto z = ParseZone(value);
+      ok = z.has_value();
+      if (ok) span.zoneMinutes = *z;
     } else if (arg == "--out") {
       outDir = std::string(value);
       ok = !outDir.empty();

@@ -1,6 +1,5 @@
 #include "accuracy/report.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -56,6 +55,16 @@ void WriteReport(std::ostream& out, const SampleSpan& span, const SampleResults&
       << Share(a.fileAgrees, a.count) << " |\n\n"
       << "Whole percent exact against the longitude formula on reference longitudes: "
       << Share(a.percentExactFromLongitudes, a.count) << ".\n\n";
+  if (span.zoneMinutes) {
+    const std::int64_t z = *span.zoneMinutes;
+    const std::int64_t magnitude = z < 0 ? -z : z;
+    std::string zone = std::string("UTC") + (z < 0 ? "-" : "+") + std::to_string(magnitude / 60);
+    if (magnitude % 60 != 0) zone += (magnitude % 60 < 10 ? ":0" : ":") + std::to_string(magnitude % 60);
+    out << "A machine whose clock is set to " << zone
+        << ": the cursor file matches the reference for the true instant at "
+        << Share(a.fileAgrees, a.count) << " of the instants (the UTC clock plus nine hours), and at "
+        << Share(a.fileAgreesLocalClock, a.count) << " the old way (its local clock read as UTC+9).\n\n";
+  }
   out << "Largest illumination error: " << Fixed(r.worstIllumination, 4) << " points at local "
       << FormatMinute(r.worstIlluminationMinute) << ".\n\n";
 

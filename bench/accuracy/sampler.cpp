@@ -89,8 +89,13 @@ struct Worker {
     }
     const int refPercent = static_cast<int>(std::floor(kPoints * ref.illumination));
     const int seriesPercent = static_cast<int>(std::floor(kPoints * ref.illuminationFromLongitudes));
-    const bool fileAgrees =
-        PhaseCursorFile(state.percent, state.waxing) == PhaseCursorFile(refPercent, ref.elongation < 180);
+    const std::string_view referenceFile = PhaseCursorFile(refPercent, ref.elongation < 180);
+    const bool fileAgrees = PhaseCursorFile(state.percent, state.waxing) == referenceFile;
+    bool localClockAgrees = false;
+    if (span.zoneMinutes) {
+      const PhaseQuantities local = UpdatePhase(CivilFromMinutes(minute - kLocalOffsetMinutes + *span.zoneMinutes));
+      localClockAgrees = PhaseCursorFile(local.percent, local.waxing) == referenceFile;
+    }
 
     const std::size_t decade =
         static_cast<std::size_t>((DecadeOf(now.year) - shared.firstDecade) / 10);
@@ -104,6 +109,7 @@ struct Worker {
       g->percentExact += state.percent == refPercent ? 1 : 0;
       g->percentWithinOne += std::abs(state.percent - refPercent) <= 1 ? 1 : 0;
       g->fileAgrees += fileAgrees ? 1 : 0;
+      g->fileAgreesLocalClock += localClockAgrees ? 1 : 0;
       g->percentExactFromLongitudes += state.percent == seriesPercent ? 1 : 0;
     }
     if (std::abs(illuminationError) > std::abs(worst)) {

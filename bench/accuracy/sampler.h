@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "accuracy/error_stats.h"
@@ -21,6 +22,10 @@ struct SampleSpan {
   int threads = 2;
   // Local minute where the recorded lunation starts; it lasts kLunationDays.
   std::int64_t lunationFromMinute = 0;
+  // The time zone a machine's clock is set to, in minutes east of UTC: also
+  // counts how often the old way (that local clock read as UTC+9) shows the
+  // reference's file. Empty: not counted.
+  std::optional<std::int64_t> zoneMinutes;
 };
 
 inline constexpr int kLunationDays = 30;

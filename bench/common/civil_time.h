@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "phase/civil_time.h"
 #include "phase/clock_fields.h"
 
-// Proleptic Gregorian calendar <-> whole minutes, for walking long spans of
-// wall-clock time without a time-zone database. Minute 0 is 1970-01-01 00:00.
+// Whole minutes of wall-clock time, for walking long spans without a
+// time-zone database. Minute 0 is 1970-01-01 00:00.
 
 namespace quillomere::bench {
 
@@ -13,34 +14,10 @@ inline constexpr std::int64_t kMinutesPerDay = 1440;
 // The tray program reads its clock as UTC+9.
 inline constexpr std::int64_t kLocalOffsetMinutes = 9 * 60;
 
-// Days from 1970-01-01 to year-month-day (month 1-12, day 1-31).
-constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t mp = (m + 9) % 12;
-  const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+using quillomere::DaysFromCivil;
 
 constexpr ClockFields CivilFromMinutes(std::int64_t minutes) {
-  std::int64_t days = minutes / kMinutesPerDay;
-  std::int64_t rest = minutes % kMinutesPerDay;
-  if (rest < 0) {
-    rest += kMinutesPerDay;
-    --days;
-  }
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-  return {y, m, d, static_cast<int>(rest / 60), static_cast<int>(rest % 60), 0};
+  return quillomere::CivilFromSeconds(minutes * 60);
 }
 
 constexpr std::int64_t MinutesFromCivil(const ClockFields& t) {

@@ -25,7 +25,10 @@ class CountingCursorSystem final : public CursorSystem {
     return true;
   }
   void DestroyCursor(CursorHandle) override { ++destroyed; }
-  void ReloadCursorScheme() override { ++schemeReloads; }
+  bool ReloadCursorScheme() override {
+    ++schemeReloads;
+    return true;
+  }
 
   std::int64_t loads = 0;
   std::int64_t installs = 0;

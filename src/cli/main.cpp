@@ -1,75 +1,70 @@
-// quillomere-phase: the Moon's phase for any local instant, as the tray
-// program would show it.
+// quillomere-phase: the Moon's phase for any instant, as the tray program
+// would show it.
 
-#include <cstdio>
-#include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/instant.h"
+#include "cli/local_zone.h"
 #include "cli/phase_report.h"
 #include "product.h"
 
 namespace {
 
-using quillomere::ClockFields;
+using quillomere::Hemisphere;
 namespace cli = quillomere::cli;
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
 
 constexpr char kUsage[] =
-    "Usage: quillomere-phase [--json] [--at INSTANT | --at -]\n"
+    "Usage: quillomere-phase [--json] [--hemisphere north|south] [--at INSTANT | --at -]\n"
     "\n"
     "Prints the Moon's phase as Quillomere shows it in the mouse pointer.\n"
     "\n"
-    "  --at INSTANT  local wall-clock time YYYY-MM-DDThh:mm:ss (read as UTC+9,\n"
-    "                as the tray program reads its clock); default: now\n"
-    "  --at -        read one instant per line from standard input\n"
-    "  --json        one JSON object per instant, on one line\n"
-    "  --help        show this help\n"
-    "  --version     show the version\n"
+    "  --at INSTANT   YYYY-MM-DDThh:mm:ss followed by Z, +hh:mm or -hh:mm, or by\n"
+    "                 nothing for this machine's local time; default: now\n"
+    "  --at -         read one instant per line from standard input\n"
+    "  --hemisphere H north or south: which way round the Moon is seen; default:\n"
+    "                 north (on Windows: from the user's region)\n"
+    "  --json         one JSON object per instant, on one line\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
     "\n"
     "Exit status: 0 when every instant was answered, 2 on bad input.\n";
 
-ClockFields LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
-}
+struct Options {
+  bool json = false;
+  Hemisphere hemisphere = Hemisphere::kNorth;
+};
 
 void Print(const cli::PhaseReport& report, bool json) {
   std::cout << (json ? cli::FormatJson(report) : cli::FormatText(report));
 }
 
 // "where" is empty for --at, "line N: " in batch mode.
-bool Answer(std::string_view text, bool json, const std::string& where) {
-  const cli::ParsedInstant parsed = cli::ParseInstant(text);
-  if (!parsed.ok) {
-    std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << parsed.error
+bool Answer(std::string_view text, const Options& options, const std::string& where) {
+  const cli::ResolvedInstant instant = cli::ReadInstant(text, cli::LocalOffsetAt);
+  if (!instant.ok) {
+    std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << instant.error
               << "\n";
     return false;
   }
-  Print(cli::ComputeReport(std::string(text), parsed.value), json);
+  Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere), options.json);
   return true;
 }
 
-int RunBatch(bool json) {
+int RunBatch(const Options& options) {
   int status = kExitOk;
   std::string line;
   bool first = true;
   for (long number = 1; std::getline(std::cin, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
     if (line.empty()) continue;
-    if (!json && !first) std::cout << "\n";
-    if (Answer(line, json, "line " + std::to_string(number) + ": ")) {
+    if (!options.json && !first) std::cout << "\n";
+    if (Answer(line, options, "line " + std::to_string(number) + ": ")) {
       first = false;
     } else {
       status = kExitBadInput;
@@ -83,12 +78,18 @@ int UsageError(const std::string& message) {
   return kExitBadInput;
 }
 
+std::optional<Hemisphere> ParseHemisphere(std::string_view word) {
+  if (word == "north") return Hemisphere::kNorth;
+  if (word == "south") return Hemisphere::kSouth;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool json = false;
-  bool haveAt = false;
-  std::string at;
+  Options options;
+  std::optional<Hemisphere> hemisphere;
+  std::optional<std::string> at;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -99,24 +100,39 @@ int main(int argc, char** argv) {
       std::cout << quillomere::kVersionText << "\n";
       return kExitOk;
     }
+    // "--name value" or "--name=value".
+    auto value = [&](std::string_view name, std::optional<std::string>& out) {
+      if (arg == name) {
+        if (i + 1 >= argc) return false;
+        out = argv[++i];
+        return true;
+      }
+      if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        out = std::string(arg.substr(name.size() + 1));
+        return true;
+      }
+      return false;
+    };
+    std::optional<std::string> word;
     if (arg == "--json") {
-      json = true;
-    } else if (arg == "--at") {
-      if (i + 1 >= argc) return UsageError("--at needs an instant, or - for standard input");
-      at = argv[++i];
-      haveAt = true;
-    } else if (arg.rfind("--at=", 0) == 0) {
-      at = std::string(arg.substr(5));
-      haveAt = true;
+      options.json = true;
+    } else if (value("--at", at)) {
+    } else if (value("--hemisphere", word)) {
+      hemisphere = ParseHemisphere(*word);
+      if (!hemisphere) return UsageError("invalid hemisphere \"" + *word + "\": expected north or south");
+    } else if (arg == "--at" || arg == "--hemisphere") {
+      return UsageError(std::string(arg) + " needs a value");
     } else {
       return UsageError("unknown argument \"" + std::string(arg) + "\"");
     }
   }
+  options.hemisphere = hemisphere ? *hemisphere : cli::DefaultHemisphere();
 
-  if (haveAt && at == "-") return RunBatch(json);
-  if (haveAt) return Answer(at, json, "") ? kExitOk : kExitBadInput;
+  if (at && *at == "-") return RunBatch(options);
+  if (at) return Answer(*at, options, "") ? kExitOk : kExitBadInput;
 
-  const ClockFields now = LocalNow();
-  Print(cli::ComputeReport(cli::FormatInstant(now), now), json);
+  const std::int64_t now = cli::UtcNow();
+  const std::optional<int> offset = cli::LocalOffsetAt(now);
+  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere), options.json);
   return kExitOk;
 }

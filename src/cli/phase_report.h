@@ -1,22 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "cursor/phase_cursor.h"
 #include "phase/clock_fields.h"
 #include "phase/tick_pipeline.h"
 
-// The tray program's pipeline and band table for one instant,
-// and the two ways the command prints it.
+// The tray program's pipeline and band table for one instant, and the two
+// ways the command prints it.
 
 namespace quillomere::cli {
 
 struct PhaseReport {
-  std::string instant;     // as given
-  PhaseQuantities phase;   // what the tick computes
-  std::string cursorFile;  // bare name of the band's file, as the pointer shows it
+  std::string shown;          // the instant in the user's own terms, with its offset
+  std::int64_t utcSeconds = 0;
+  ClockFields programClock;   // the UTC+9 reading the computation took
+  Hemisphere hemisphere = Hemisphere::kNorth;
+  PhaseQuantities phase;
+  std::string cursorFile;     // bare name of the band's file, as the pointer shows it
 };
 
-PhaseReport ComputeReport(const std::string& instant, const ClockFields& local);
+// The report for a UTC instant, shown to the user at the given offset.
+PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemisphere hemisphere);
 
 // A few readable lines, ending in a newline.
 std::string FormatText(const PhaseReport& report);

@@ -27,9 +27,10 @@ class CursorSystem {
   // Frees a handle the system did not take.
   virtual void DestroyCursor(CursorHandle cursor) = 0;
 
-  // Puts the user's own cursor scheme back, the fallback when no default
-  // arrow file can be loaded.
-  virtual void ReloadCursorScheme() = 0;
+  // Puts the user's own pointer back (the user's cursor scheme or theme).
+  // Returns false where the system cannot do that; the default arrow file
+  // is then installed instead.
+  virtual bool ReloadCursorScheme() = 0;
 };
 
 }  // namespace quillomere

@@ -36,11 +36,17 @@ inline constexpr std::array<CursorBand, 11> kCursorBands = {{
     {95, 101, "moon11.cur", "moon11.cur"},
 }};
 
-// The band's file for a whole percent (0..100), waxing or waning. Empty when
-// no band holds.
-constexpr std::string_view PhaseCursorFile(int percent, bool waxing) {
+// Where the user sees the Moon from. South of the equator the Moon is the
+// mirror image of the northern one: a waxing Moon is lit on the left, as a
+// waning one is in the north, so the south takes the other column.
+enum class Hemisphere { kNorth, kSouth };
+
+// The band's file for a whole percent (0..100), waxing or waning, as seen
+// from a hemisphere. Empty when no band holds.
+constexpr std::string_view PhaseCursorFile(int percent, bool waxing, Hemisphere hemisphere = Hemisphere::kNorth) {
+  const bool litOnTheRight = waxing == (hemisphere == Hemisphere::kNorth);
   for (const CursorBand& band : kCursorBands) {
-    if (band.lower <= percent && percent < band.upper) return waxing ? band.waxing : band.waning;
+    if (band.lower <= percent && percent < band.upper) return litOnTheRight ? band.waxing : band.waning;
   }
   return {};
 }

@@ -1,7 +1,5 @@
 #include "cursor/phase_pointer.h"
 
-#include "cursor/phase_cursor.h"
-
 namespace quillomere {
 
 namespace {
@@ -22,26 +20,36 @@ class BusyScope {
 
 void PhasePointer::ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors) {
   if (closing_ || busy_) return;
-  if (lastPercent_ == phase.percent) return;  // the platform is not called while it stays
-  const BusyScope busy(busy_);
-  const std::string_view file = PhaseCursorFile(phase.percent, phase.waxing);
-  if (!file.empty()) InstallCursorFile(cursors, file);
-  // Moves on even when nothing was installed: the file is tried again at the
-  // next change of percent, not on every tick.
-  lastPercent_ = phase.percent;
+  // The platform is not called while the percent and the picture stay.
+  if (lastPercent_ == phase.percent &&
+      triedFile_ == PhaseCursorFile(phase.percent, phase.waxing, phase.hemisphere)) {
+    return;
+  }
+  InstallPhaseFile(phase, cursors);
 }
 
-void PhasePointer::ReinstallPhaseCursor(CursorSystem& cursors) {
-  if (closing_ || busy_ || shownFile_.empty()) return;
-  const BusyScope busy(busy_);
-  InstallCursorFile(cursors, shownFile_);
+void PhasePointer::ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors) {
+  if (closing_ || busy_ || !lastPercent_) return;
+  InstallPhaseFile(now, cursors);
 }
 
 void PhasePointer::RestoreDefaultCursor(CursorSystem& cursors) {
   if (closing_) return;
   closing_ = true;
   const BusyScope busy(busy_);
-  if (!InstallCursorFile(cursors, kDefaultCursorFile)) cursors.ReloadCursorScheme();
+  // The user's own scheme first: it brings back their size, colours and
+  // custom pointers, which our default arrow would replace until sign-in.
+  if (!cursors.ReloadCursorScheme()) InstallCursorFile(cursors, kDefaultCursorFile);
+}
+
+void PhasePointer::InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors) {
+  const BusyScope busy(busy_);
+  const std::string_view file = PhaseCursorFile(phase.percent, phase.waxing, phase.hemisphere);
+  if (!file.empty()) InstallCursorFile(cursors, file);
+  // Moves on even when nothing was installed: the file is tried again at the
+  // next change, not on every tick.
+  lastPercent_ = phase.percent;
+  triedFile_ = file;
 }
 
 bool PhasePointer::InstallCursorFile(CursorSystem& cursors, std::string_view bareName) {
@@ -52,7 +60,6 @@ bool PhasePointer::InstallCursorFile(CursorSystem& cursors, std::string_view bar
     cursors.DestroyCursor(cursor);
     return false;
   }
-  shownFile_ = bareName;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "cursor/phase_cursor.h"
 
 // The phase pointer over the program's whole life, for every shell: the
 // change test of each tick, the reinstall when the system drops the pointer,
@@ -24,22 +25,27 @@ namespace quillomere {
 struct PointerPhase {
   int percent = 0;  // whole-percent illumination, 0..100
   bool waxing = false;
+  Hemisphere hemisphere = Hemisphere::kNorth;
 };
 
 class PhasePointer {
  public:
   // One tick: installs the band's file when the whole percent differs from
-  // that of the last change (the first tick always installs). A file that
-  // cannot be installed is tried again at the next change, not every tick.
+  // that of the last change (the first tick always installs), and whenever
+  // the band table gives another file than the last one tried: a clock
+  // jump, a resume or a change of hemisphere that keeps the percent but not
+  // the picture. A file that cannot be installed is tried again at the next
+  // such change, not every tick.
   void ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors);
 
-  // The system put its own arrow back: installs the file that was shown.
-  // Ignored during the pointer's own cursor calls and after the close.
-  void ReinstallPhaseCursor(CursorSystem& cursors);
+  // The system put its own arrow back: installs the file for the phase of
+  // now (not the one from before a sleep). Nothing before the first tick,
+  // during the pointer's own cursor calls, or after the close.
+  void ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors);
 
-  // Puts the default arrow back, once: "default.cur", or the user's own
-  // cursor scheme when that file cannot be installed. Afterwards the pointer
-  // does nothing more.
+  // Puts the user's own pointer back, once: the user's cursor scheme, or
+  // "default.cur" where the scheme cannot be reloaded. Afterwards the
+  // pointer does nothing more.
   void RestoreDefaultCursor(CursorSystem& cursors);
 
   bool closing() const { return closing_; }
@@ -50,8 +56,11 @@ class PhasePointer {
   // refuses installs nothing and leaks nothing.
   bool InstallCursorFile(CursorSystem& cursors, std::string_view bareName);
 
+  // Installs the file for the phase and remembers it as the last one tried.
+  void InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors);
+
   std::optional<int> lastPercent_;  // empty until the first tick
-  std::string_view shownFile_;      // the file the system shows, empty if none of ours
+  std::string_view triedFile_;      // the band's file at the last install
   bool closing_ = false;
   bool busy_ = false;  // inside one of the pointer's own cursor calls
 };

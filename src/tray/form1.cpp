@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "cursor/hemisphere.h"
 #include "cursor/phase_pointer.h"
+#include "phase/civil_time.h"
 #include "phase/tick_pipeline.h"
 #include "product.h"
 #include "tray/process_helpers.h"
 #include "tray/tray_icon_record.h"
+#include "tray/user_region.h"
 #include "tray/win32_cursor_system.h"
 #include "tray/win32_handles.h"
 #include "tray/wide_text.h"
@@ -51,6 +54,7 @@ struct Form1State {
   UINT taskbarCreatedMessage = 0;
   std::optional<Win32CursorSystem> cursors;
   PhasePointer pointer;  // its closing() is the program's one closing flag
+  Hemisphere hemisphere = Hemisphere::kNorth;  // from the user's region
 };
 
 Form1State form1;
@@ -89,17 +93,20 @@ UniqueMenu CreateTrayMenu() {
   return popup;
 }
 
-// One reading of the clock, all six fields from the same instant: separate
-// readings could join the old date to the new time of day at midnight.
+// One reading of the system's UTC clock, all six fields from the same
+// instant (separate readings could join the old date to the new time of day
+// at midnight), as the UTC+9 wall clock the computation takes. The time zone,
+// daylight saving and travel change nothing; a clock set by hand still moves
+// the Moon.
 ClockFields ReadClock() {
   SYSTEMTIME now{};
-  ::GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+  ::GetSystemTime(&now);
+  return ProgramClockFromUtc({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond});
 }
 
 PointerPhase PhaseNow() {
   const PhaseQuantities phase = UpdatePhase(ReadClock());
-  return {phase.percent, phase.waxing};
+  return {phase.percent, phase.waxing, form1.hemisphere};
 }
 
 // Load handler: menu, tray icon, timer. The window stays hidden.
@@ -107,6 +114,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW& create) {
   form1.window = window;
   form1.cursors.emplace();
   form1.mnuTray = CreateTrayMenu();
+  form1.hemisphere = UserHemisphere();
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
 
   // The icon group's image of the size the tray draws.
@@ -188,7 +196,21 @@ void OnCommand(WPARAM wParam) {
 
 // The system put its own arrow back (cursor scheme reloaded, display or
 // scaling changed, resumed from sleep).
-void OnSystemPointerReset() { form1.pointer.ReinstallPhaseCursor(*form1.cursors); }
+void OnSystemPointerReset() { form1.pointer.ReinstallPhaseCursor(PhaseNow(), *form1.cursors); }
+
+// The user changed the region: a nation on the other side of the equator
+// shows the other picture, at once rather than at the next change.
+void OnRegionChanged() {
+  const Hemisphere hemisphere = UserHemisphere();
+  if (hemisphere == form1.hemisphere || form1.pointer.closing()) return;
+  form1.hemisphere = hemisphere;
+  form1.pointer.ApplyPhaseCursor(PhaseNow(), *form1.cursors);
+}
+
+bool IsRegionChange(LPARAM lParam) {
+  const auto* area = reinterpret_cast<const wchar_t*>(lParam);
+  return area != nullptr && ::lstrcmpiW(area, L"intl") == 0;
+}
 
 void OnEndSession(WPARAM ending) {
   if (ending != FALSE) CloseForm1();
@@ -209,6 +231,7 @@ LRESULT CALLBACK Form1WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETCURSORS) OnSystemPointerReset();
+      if (IsRegionChange(lParam)) OnRegionChanged();
       return 0;
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:

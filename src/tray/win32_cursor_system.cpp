@@ -27,9 +27,10 @@ void Win32CursorSystem::DestroyCursor(CursorHandle cursor) {
   ::DestroyCursor(static_cast<HCURSOR>(cursor));
 }
 
-void Win32CursorSystem::ReloadCursorScheme() {
-  // Tells the other programs too: their cached pointers are stale.
-  ::SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, SPIF_SENDCHANGE);
+bool Win32CursorSystem::ReloadCursorScheme() {
+  // Tells the other programs too: their cached pointers are stale. Wine does
+  // not implement it and says so; the caller then installs default.cur.
+  return ::SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, SPIF_SENDCHANGE) != FALSE;
 }
 
 }  // namespace quillomere::tray

@@ -15,7 +15,7 @@ class Win32CursorSystem final : public CursorSystem {
   CursorHandle LoadCursorFile(std::string_view bareName) override;
   bool SetSystemArrow(CursorHandle cursor) override;
   void DestroyCursor(CursorHandle cursor) override;
-  void ReloadCursorScheme() override;
+  bool ReloadCursorScheme() override;
 };
 
 }  // namespace quillomere::tray

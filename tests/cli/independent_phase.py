@@ -107,7 +107,7 @@ def main():
     parser.add_argument("--ulps", type=float, default=0)
     parser.add_argument("--count", type=int, default=5000)
     parser.add_argument("--seed", type=int, default=20001)
-    parser.add_argument("--suffix", default="", help="written after each instant")
+    parser.add_argument("--suffix", default="+09:00", help="written after each instant")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
 

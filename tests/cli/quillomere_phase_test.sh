@@ -22,13 +22,15 @@ expect_status() {  # expected-status description -- args...
 }
 
 # The reference instant: every key, in order, with the published values.
-json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00)
-want='{"instant":"2000-01-01T00:00:00","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"cursorFile":"moon18.cur"}'
+json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00+09:00)
+want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur"}'
 [ "$json" = "$want" ] || fail "reference JSON: got $json"
 
-text=$(expect_status 0 "readable output" -- --at 1999-10-24T12:00:00)
-for line in "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
-            "Cursor file:  moon11.cur"; do
+text=$(TZ=America/Los_Angeles expect_status 0 "readable output" -- --at 1999-10-23T20:00:00)
+for line in "Instant:      1999-10-23T20:00:00-07:00 (1999-10-24T03:00:00Z)" \
+            "Clock read:   1999-10-24T12:00:00 (UTC+9, the clock the computation takes)" \
+            "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
+            "Hemisphere:   north" "Cursor file:  moon11.cur"; do
   grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
 done
 
@@ -39,27 +41,53 @@ version=$(expect_status 0 "version" -- --version)
 [ "$version" = "Quillomere Version 0.13" ] || fail "version: got '$version'"
 expect_status 0 "help" -- --help | grep -q -- "--at -" || fail "help does not mention batch mode"
 
+# One instant in three forms, and the zone's own hours: under
+# TZ=America/Los_Angeles the same UTC+9 reading and the same file.
+export TZ=America/Los_Angeles
+fields() { sed -n 's/.*"instant":"\([^"]*\)","utc":"\([^"]*\)".*"cursorFile":"\([^"]*\)".*/\1 \2 \3/p'; }
+for form in 2000-03-01T09:00:00+09:00 2000-03-01T00:00:00Z 2000-02-29T16:00:00; do
+  got=$(expect_status 0 "form $form" -- --json --at "$form" | fields)
+  [ "$got" = "2000-03-01T09:00:00 2000-03-01T00:00:00Z moon19.cur" ] || fail "form $form: got '$got'"
+done
+# 01:30 comes twice on 2021-11-07: its first occurrence, on daylight time.
+got=$(expect_status 0 "repeated hour" -- --json --at 2021-11-07T01:30:00 | fields)
+[ "${got#* }" = "2021-11-07T08:30:00Z moon1.cur" ] || fail "repeated hour: got '$got'"
+# The southern column: the mirror image.
+got=$(expect_status 0 "south" -- --json --hemisphere south --at 2000-03-01T00:00:00Z)
+grep -q '"hemisphere":"south","cursorFile":"moon3.cur"' <<<"$got" || fail "south: got $got"
+got=$(expect_status 0 "north" -- --json --hemisphere=north --at 2000-03-01T00:00:00Z)
+grep -q '"hemisphere":"north","cursorFile":"moon19.cur"' <<<"$got" || fail "north: got $got"
+
 # Bad instants: status 2, one line on stderr quoting the text.
 for bad in "2000-13-01T00:00:00" "2001-02-29T00:00:00" "2000-02-30T00:00:00" "2000-01-01T24:00:00" \
-           "1582-10-15T00:00:00" "2000-01-01T00:00:00junk" "yesterday"; do
+           "1582-10-15T00:00:00" "2000-01-01T00:00:00junk" "yesterday" "2021-03-14T02:30:00" \
+           "2000-01-01T00:00:00+25:00" "2000-01-01T00:00:00+0900" "2000-01-01T00:00:00z" \
+           "9999-12-31T20:00:00Z" "1582-12-31T14:00:00Z"; do
   out=$(expect_status 2 "bad instant $bad" -- --at "$bad")
   [ -z "$out" ] || fail "bad instant $bad printed to stdout: $out"
   msg=$(tr -d '\r' <"$err_file")
   [ "$(wc -l <<<"$msg")" = 1 ] || fail "bad instant $bad: not one line: $msg"
   grep -qF "\"$bad\"" <<<"$msg" || fail "bad instant $bad: message does not quote it: $msg"
 done
+run --at 2021-03-14T02:30:00 >/dev/null; grep -q "clocks skip it" "$err_file" || fail "skipped hour: $(cat "$err_file")"
 expect_status 2 "unknown option" -- --frobnicate >/dev/null
 expect_status 2 "--at without value" -- --at >/dev/null
+expect_status 2 "--hemisphere without value" -- --hemisphere >/dev/null
+out=$(expect_status 2 "bad hemisphere" -- --hemisphere east --at 2000-01-01T00:00:00Z)
+[ -z "$out" ] || fail "bad hemisphere printed to stdout: $out"
+grep -qF '"east"' "$err_file" || fail "bad hemisphere: message does not quote it: $(cat "$err_file")"
 
 # Batch: every good line answered in order, each bad one named by its line.
-batch=$(printf '2000-01-01T00:00:00\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00\r\n' \
+batch=$(printf '2000-01-01T00:00:00Z\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00+09:00\r\n2021-03-14T02:30:00\n' \
         | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
 [ "$(grep -c '"cursorFile"' <<<"$batch")" = 2 ] || fail "batch: want 2 answers: $batch"
-grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"cursorFile":"moon19.cur"' <<<"$batch" \
+grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur"' <<<"$batch" \
   || fail "batch: third line wrong: $batch"
 grep -qx 'status=2' <<<"$batch" || fail "batch: status not 2: $batch"
 grep -q '^quillomere-phase: line 2: invalid instant "2000-13-01T00:00:00"' <"$err_file" \
   || fail "batch: line 2 not reported: $(cat "$err_file")"
+grep -q '^quillomere-phase: line 4: invalid instant "2021-03-14T02:30:00": .*skip' <"$err_file" \
+  || fail "batch: line 4 not reported: $(cat "$err_file")"
 
 if [ "$failures" -gt 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "quillomere-phase: all checks passed"

@@ -163,12 +163,17 @@ e2e_loads_with_results() {
   ' "${1:-$E2E_LOG}"
 }
 
-# The cursor file quillomere-phase gives for local instants, one a line.
+# The cursor file quillomere-phase gives for instants, one a line; a
+# "--hemisphere WORD" may come first.
 e2e_expected_files() {
-  printf '%s\n' "$@" | wine "$E2E_PHASE" --at - --json | tr -d '\r' | sed -n 's/.*"cursorFile":"\([^"]*\)".*/\1/p'
+  local options=()
+  if [ "${1:-}" = --hemisphere ]; then options=("$1" "$2"); shift 2; fi
+  printf '%s\n' "$@" | wine "$E2E_PHASE" "${options[@]}" --at - --json | tr -d '\r' |
+    sed -n 's/.*"cursorFile":"\([^"]*\)".*/\1/p'
 }
 
-e2e_now() { date '+%Y-%m-%dT%H:%M:%S'; }
+# Now, as an instant in UTC: the same moment whatever the zone of the test.
+e2e_now() { date -u '+%Y-%m-%dT%H:%M:%SZ'; }
 
 # Starts the program and waits for its icon and its first cursor.
 e2e_start_and_wait() {

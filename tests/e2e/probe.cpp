@@ -11,6 +11,10 @@
 //   taskbar-created    broadcasts the shell's "TaskbarCreated" message
 //   cursor-scheme      broadcasts WM_SETTINGCHANGE for SPI_SETCURSORS
 //   display-change     broadcasts WM_DISPLAYCHANGE
+//   nation             prints the user's region, a GEOID
+//   set-nation GEOID   sets the user's region (12 Australia, 122 Japan)
+//   intl               broadcasts WM_SETTINGCHANGE for "intl", as the
+//                      region settings do after a change
 //   box-text TITLE     prints the texts in the dialog box titled TITLE, one
 //                      control a line, CR and LF written as \r and \n
 //   box-button TITLE   prints "x y", the screen point at the middle of the
@@ -200,6 +204,17 @@ int main(int argc, char** argv) {
     Broadcast(WM_DISPLAYCHANGE, 32, MAKELPARAM(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
     return kOk;
   }
+  if (command == "nation") {
+    std::printf("%ld\n", static_cast<long>(::GetUserGeoID(GEOCLASS_NATION)));
+    return kOk;
+  }
+  if (command == "set-nation" && argc > 2) {
+    return ::SetUserGeoID(static_cast<GEOID>(std::atoi(argv[2]))) ? kOk : kFailed;
+  }
+  if (command == "intl") {
+    Broadcast(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    return kOk;
+  }
   if (command == "box-text" && argc > 2) return BoxText(argv[2]);
   if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
   if (command == "cursor-size" && argc > 3) {
@@ -209,7 +224,8 @@ int main(int argc, char** argv) {
     return kOk;
   }
   std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|end-session|drop-icon|taskbar-created|"
-             "cursor-scheme|display-change|box-text TITLE|box-button TITLE|cursor-size FILE SIZE...\n",
+             "cursor-scheme|display-change|nation|set-nation GEOID|intl|box-text TITLE|box-button TITLE|"
+             "cursor-size FILE SIZE...\n",
              stderr);
   return kUsage;
 }

@@ -181,6 +181,9 @@ case_exit() {
   [ "$loads_after" -eq 0 ] || e2e_fail "a cursor was loaded after the icon was removed"
 }
 
+# Exit asks for the user's own cursor scheme first. Wine does not implement
+# that reload (SPI_SETCURSORS answers FALSE), so default.cur is tried next;
+# without it the program still ends cleanly.
 case_exit_without_default() {
   local app
   app=$(copy_program "$E2E_OUT/app" "$E2E_BIN"/moon{1..20}.cur)
@@ -189,15 +192,75 @@ case_exit_without_default() {
   e2e_choose_menu_item first
   e2e_wait_exit "$E2E_PID" || e2e_fail "quillomere.exe ended with status $?"
 
-  e2e_loads_with_results | grep -qE '\\default\.cur 00000000$' || e2e_fail "default.cur was not tried"
-  local scheme delete
+  local scheme fallback delete
   scheme=$(first_line "Call user32.SystemParametersInfoW(00000057,")
+  fallback=$(first_line 'default.cur')
   delete=$(first_line "$NIM_DELETE")
   [ -n "$scheme" ] || e2e_fail "the cursor scheme was not reloaded"
-  [ -n "$delete" ] && [ "$scheme" -lt "$delete" ] || e2e_fail "the icon was not removed after the scheme came back"
+  [ -n "$fallback" ] && [ "$scheme" -lt "$fallback" ] || e2e_fail "default.cur was not tried after the scheme"
+  e2e_loads_with_results | grep -qE '\\default\.cur 00000000$' || e2e_fail "default.cur did not fail to load"
+  [ -n "$delete" ] && [ "$fallback" -lt "$delete" ] || e2e_fail "the icon was not removed after the restore"
   [ "$(sed -n "${scheme},\$p" "$E2E_LOG" | grep -ac 'moon[0-9]*\.cur')" -eq 0 ] ||
     e2e_fail "a phase cursor was installed again after the restore"
   e2e_wait 10 "the tray icon to go" e2e_tray_hidden
+}
+
+# Under TZ=America/Los_Angeles (Wine takes its zone from TZ) the program
+# shows the Moon of the true instant, the file quillomere-phase gives for it
+# in UTC, not the one for the local clock read as UTC+9.
+case_time_zone() {
+  local before after local_clock
+  before=$(e2e_now)
+  local_clock=$(date '+%Y-%m-%dT%H:%M:%S')+09:00
+  e2e_start_and_wait quillomere
+  after=$(e2e_now)
+  local first expected old
+  first=$(loaded_names | head -n 1)
+  expected=$(e2e_expected_files "$before" "$after" | sort -u)
+  old=$(e2e_expected_files "$local_clock")
+  e2e_log "first cursor $first; for the true instant $(echo "$expected" | tr '\n' ' ');" \
+    "for the Los Angeles clock read as UTC+9 $old"
+  echo "$expected" | grep -qxF "$first" || e2e_fail "loaded $first, expected $expected"
+  if [ "$old" = "$first" ]; then
+    e2e_log "at this moment both ways give $old: the first install cannot tell them apart"
+  fi
+  [ "$(wine "$E2E_PHASE" --json --at "$local_clock" | tr -d '\r' | sed -n 's/.*"utc":"\([^"]*\)".*/\1/p')" != \
+    "$(wine "$E2E_PHASE" --json --at "$before" | tr -d '\r' | sed -n 's/.*"utc":"\([^"]*\)".*/\1/p')" ] ||
+    e2e_fail "the Los Angeles clock read as UTC+9 is the true instant: TZ did not reach Wine"
+}
+
+# A user in Australia (nation 12) sees the mirror image: the southern column.
+# Back to Japan (122) and an "intl" broadcast: the northern file, once.
+case_south() {
+  # The prefix is shared with the other cases: its region goes back at the end.
+  E2E_ORIGINAL_NATION=$(wine "$E2E_PROBE" nation | tr -d '\r')
+  trap 'wine "$E2E_PROBE" set-nation "$E2E_ORIGINAL_NATION" || true; e2e_cleanup' EXIT
+  wine "$E2E_PROBE" set-nation 12 || e2e_fail "could not set the region to Australia"
+  local before after
+  before=$(e2e_now)
+  e2e_start_and_wait quillomere
+  after=$(e2e_now)
+  local first south north
+  first=$(loaded_names | head -n 1)
+  south=$(e2e_expected_files --hemisphere south "$before" "$after" | sort -u)
+  e2e_log "first cursor $first; quillomere-phase says $(echo "$south" | tr '\n' ' ') in the south"
+  echo "$south" | grep -qxF "$first" || e2e_fail "loaded $first, expected the southern $south"
+  [ "$(e2e_expected_files "$after")" = "$(e2e_expected_files --hemisphere south "$after")" ] ||
+    e2e_fail "quillomere-phase does not take the southern column from the region by itself"
+
+  north=$(e2e_expected_files --hemisphere north "$(e2e_now)")
+  if [ "$north" = "$first" ]; then
+    e2e_log "both columns name $north at this moment (new or full Moon): no change to see"
+    return
+  fi
+  local count
+  count=$(loaded_names | wc -l)
+  wine "$E2E_PROBE" set-nation 122 || e2e_fail "could not set the region to Japan"
+  wine "$E2E_PROBE" intl
+  e2e_wait 10 "the northern file after the region changed" test "$(loaded_names | wc -l)" -gt "$count"
+  sleep 2.5
+  [ "$(loaded_names | wc -l)" -eq $((count + 1)) ] || e2e_fail "the change of region installed more than once"
+  [ "$(loaded_names | tail -n 1)" = "$north" ] || e2e_fail "installed $(loaded_names | tail -n 1), not $north"
 }
 
 case_wm_close() {
@@ -298,7 +361,8 @@ case_cursor_files() {
 case_name=$1
 case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
-    end-session | taskbar-created | other-folder | reinstall | cursor-files) ;;
+    end-session | taskbar-created | other-folder | reinstall | south | cursor-files) ;;
+  time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac
 e2e_setup "$@"

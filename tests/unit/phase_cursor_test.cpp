@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cursor/hemisphere.h"
 #include "phase/tick_pipeline.h"
 
 namespace quillomere {
@@ -35,6 +36,39 @@ TEST(PhaseCursorFile, BothColumnsAtEveryBandBoundary) {
   }
   EXPECT_EQ(PhaseCursorFile(101, true), "");
   EXPECT_EQ(PhaseCursorFile(-1, true), "");
+}
+
+// South of the equator the picture is the mirror image: the other column,
+// for every band, with 0 and 100 at the ends.
+TEST(PhaseCursorFile, TheSouthTakesTheOtherColumn) {
+  for (int percent = 0; percent <= 100; ++percent) {
+    SCOPED_TRACE(percent);
+    EXPECT_EQ(PhaseCursorFile(percent, true, Hemisphere::kSouth), PhaseCursorFile(percent, false));
+    EXPECT_EQ(PhaseCursorFile(percent, false, Hemisphere::kSouth), PhaseCursorFile(percent, true));
+  }
+  EXPECT_EQ(PhaseCursorFile(0, true, Hemisphere::kSouth), "moon1.cur");
+  EXPECT_EQ(PhaseCursorFile(25, true, Hemisphere::kSouth), "moon19.cur");
+  EXPECT_EQ(PhaseCursorFile(25, false, Hemisphere::kSouth), "moon3.cur");
+  EXPECT_EQ(PhaseCursorFile(100, false, Hemisphere::kSouth), "moon11.cur");
+}
+
+TEST(HemisphereOfNation, SouthOnlyForTheNationsOfTheTable) {
+  struct Case {
+    const char* iso2;
+    Hemisphere hemisphere;
+  };
+  const Case cases[] = {
+      {"AU", Hemisphere::kSouth}, {"nz", Hemisphere::kSouth}, {"ZA", Hemisphere::kSouth},
+      {"AR", Hemisphere::kSouth}, {"CL", Hemisphere::kSouth}, {"BR", Hemisphere::kSouth},
+      {"ID", Hemisphere::kSouth}, {"ZW", Hemisphere::kSouth}, {"AO", Hemisphere::kSouth},
+      {"JP", Hemisphere::kNorth}, {"US", Hemisphere::kNorth}, {"CO", Hemisphere::kNorth},
+      {"UG", Hemisphere::kNorth}, {"", Hemisphere::kNorth},   {"A", Hemisphere::kNorth},
+      {"AUS", Hemisphere::kNorth}, {"??", Hemisphere::kNorth},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iso2);
+    EXPECT_EQ(HemisphereOfNation(c.iso2), c.hemisphere);
+  }
 }
 
 struct InstantCase {

@@ -28,9 +28,10 @@ class AnsweringCursorSystem final : public CursorSystem {
     return taken;
   }
   void DestroyCursor(CursorHandle cursor) override { record.DestroyCursor(cursor); }
-  void ReloadCursorScheme() override {
-    record.ReloadCursorScheme();
+  bool ReloadCursorScheme() override {
+    const bool reloaded = record.ReloadCursorScheme();
     Answer();
+    return reloaded;
   }
 
  private:
@@ -42,18 +43,19 @@ class AnsweringCursorSystem final : public CursorSystem {
 // One long-lived pointer fed one phase per tick, as a shell feeds it.
 class PhasePointerTest : public ::testing::Test {
  protected:
-  Calls Tick(int percent, bool waxing) {
-    pointer.ApplyPhaseCursor({percent, waxing}, cursors);
+  Calls Tick(int percent, bool waxing, Hemisphere hemisphere = Hemisphere::kNorth) {
+    pointer.ApplyPhaseCursor({percent, waxing, hemisphere}, cursors);
     return Take();
   }
   Calls Take() { return cursors.record.TakeCalls(); }
   // Every cursor call answered by a "the system reloaded its cursors".
   void AnswerEveryChange() {
-    cursors.onCursorChange = [this] { pointer.ReinstallPhaseCursor(cursors); };
+    cursors.onCursorChange = [this] { pointer.ReinstallPhaseCursor(now, cursors); };
   }
 
   AnsweringCursorSystem cursors;
   PhasePointer pointer;
+  PointerPhase now{30, false};  // what the clock says when the system drops the pointer
 };
 
 TEST_F(PhasePointerTest, FirstTickInstallsEvenAtZeroPercent) {
@@ -81,20 +83,49 @@ TEST_F(PhasePointerTest, AHandleTheSystemRefusesIsDestroyed) {
   EXPECT_EQ(Tick(42, true), (Calls{"load moon5.cur", "set moon5.cur", "destroy moon5.cur"}));
 }
 
-TEST_F(PhasePointerTest, ReinstallsThePhaseCursorWhenTheSystemDropsIt) {
-  pointer.ReinstallPhaseCursor(cursors);
+// 2025-01-04T13:00 and 2025-01-25T10:26 are both 20 %, one waxing, one
+// waning: a jump between them keeps the percent and changes the picture.
+TEST_F(PhasePointerTest, AJumpThatKeepsThePercentButNotThePictureInstallsAtOnce) {
+  EXPECT_EQ(Tick(20, true), (Calls{"load moon3.cur", "set moon3.cur"}));
+  EXPECT_EQ(Tick(20, false), (Calls{"load moon19.cur", "set moon19.cur"}));
+  EXPECT_EQ(Tick(20, false), Calls{});
+  // Where both columns name one file, a change of column alone installs nothing.
+  EXPECT_EQ(Tick(97, true), (Calls{"load moon11.cur", "set moon11.cur"}));
+  EXPECT_EQ(Tick(97, false), Calls{});
+}
+
+TEST_F(PhasePointerTest, TheHemisphereChoosesTheColumn) {
+  EXPECT_EQ(Tick(20, true, Hemisphere::kSouth), (Calls{"load moon19.cur", "set moon19.cur"}));
+  EXPECT_EQ(Tick(20, true, Hemisphere::kSouth), Calls{});
+  // The region changes back to a northern nation: once, the northern file.
+  EXPECT_EQ(Tick(20, true, Hemisphere::kNorth), (Calls{"load moon3.cur", "set moon3.cur"}));
+  EXPECT_EQ(Tick(20, true, Hemisphere::kNorth), Calls{});
+}
+
+TEST_F(PhasePointerTest, AMissingFileIsNotRetriedEveryTick) {
+  Tick(20, true);
+  cursors.record.loadFails = true;
+  EXPECT_EQ(Tick(20, false), (Calls{"load moon19.cur"}));
+  EXPECT_EQ(Tick(20, false), Calls{});
+  cursors.record.loadFails = false;
+  EXPECT_EQ(Tick(21, false), (Calls{"load moon19.cur", "set moon19.cur"}));
+}
+
+TEST_F(PhasePointerTest, AReinstallShowsThePhaseOfNowNotTheOneBeforeASleep) {
+  pointer.ReinstallPhaseCursor(now, cursors);
   EXPECT_EQ(Take(), Calls{}) << "no phase yet, nothing to put back";
 
-  Tick(87, false);
-  pointer.ReinstallPhaseCursor(cursors);
-  EXPECT_EQ(Take(), (Calls{"load moon13.cur", "set moon13.cur"}));
+  Tick(20, true);  // before the sleep
+  pointer.ReinstallPhaseCursor(now, cursors);  // resumed at 30 %, waning
+  EXPECT_EQ(Take(), (Calls{"load moon18.cur", "set moon18.cur"}));
+  EXPECT_EQ(Tick(30, false), Calls{}) << "the next tick finds it in place";
 }
 
 TEST_F(PhasePointerTest, ItsOwnInstallsNeverFeedBack) {
   AnswerEveryChange();
   EXPECT_EQ(Tick(30, false), (Calls{"load moon18.cur", "set moon18.cur"}));
   // One reinstall for one notice, whatever the reinstall makes the system say.
-  pointer.ReinstallPhaseCursor(cursors);
+  pointer.ReinstallPhaseCursor(now, cursors);
   EXPECT_EQ(Take(), (Calls{"load moon18.cur", "set moon18.cur"}));
 }
 
@@ -102,10 +133,10 @@ TEST_F(PhasePointerTest, TheRestoreAtCloseIsFinal) {
   Tick(30, false);
   AnswerEveryChange();
   pointer.RestoreDefaultCursor(cursors);
-  EXPECT_EQ(Take(), (Calls{"load default.cur", "set default.cur"}));
+  EXPECT_EQ(Take(), (Calls{"reload scheme"}));
   EXPECT_TRUE(pointer.closing());
 
-  pointer.ReinstallPhaseCursor(cursors);
+  pointer.ReinstallPhaseCursor(now, cursors);
   Tick(31, false);
   pointer.RestoreDefaultCursor(cursors);
   EXPECT_EQ(Take(), Calls{}) << "after the close nothing installs a cursor again";
@@ -113,23 +144,29 @@ TEST_F(PhasePointerTest, TheRestoreAtCloseIsFinal) {
 
 struct RestoreCase {
   const char* name;
+  bool schemeFails;
   bool loadFails;
   bool setFails;
   Calls calls;
 };
 
-TEST(RestoreDefaultCursor, InstallsDefaultOrFallsBackToTheUsersScheme) {
+TEST(RestoreDefaultCursor, ReloadsTheUsersSchemeOrFallsBackToTheDefaultFile) {
   const RestoreCase cases[] = {
-      {"installed", false, false, {"load default.cur", "set default.cur"}},
-      {"missing file", true, false, {"load default.cur", "reload scheme"}},
-      {"refused", false, true, {"load default.cur", "set default.cur", "destroy default.cur", "reload scheme"}},
+      {"scheme reloaded", false, false, false, {"reload scheme"}},
+      {"no scheme", true, false, false, {"reload scheme", "load default.cur", "set default.cur"}},
+      {"no scheme, missing file", true, true, false, {"reload scheme", "load default.cur"}},
+      {"no scheme, refused", true, false, true,
+       {"reload scheme", "load default.cur", "set default.cur", "destroy default.cur"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AnsweringCursorSystem cursors;
     PhasePointer pointer;
     // The scheme's own broadcast must not start a reinstall.
-    cursors.onCursorChange = [&] { pointer.ReinstallPhaseCursor(cursors); };
+    pointer.ApplyPhaseCursor({30, false}, cursors);
+    cursors.record.TakeCalls();
+    cursors.onCursorChange = [&] { pointer.ReinstallPhaseCursor({30, false}, cursors); };
+    cursors.record.schemeFails = c.schemeFails;
     cursors.record.loadFails = c.loadFails;
     cursors.record.setFails = c.setFails;
     pointer.RestoreDefaultCursor(cursors);

@@ -10,11 +10,12 @@ namespace quillomere::fakes {
 
 // Records every cursor call in order, as text ("load moon18.cur",
 // "set moon18.cur", "destroy moon18.cur", "reload scheme"), and can be told to
-// fail a load or a set.
+// fail a load, a set or the scheme's reload.
 class RecordingCursorSystem final : public CursorSystem {
  public:
   bool loadFails = false;
   bool setFails = false;
+  bool schemeFails = false;
   std::vector<std::string> calls;
 
   CursorHandle LoadCursorFile(std::string_view bareName) override {
@@ -32,7 +33,10 @@ class RecordingCursorSystem final : public CursorSystem {
 
   void DestroyCursor(CursorHandle cursor) override { calls.push_back("destroy " + NameOf(cursor)); }
 
-  void ReloadCursorScheme() override { calls.push_back("reload scheme"); }
+  bool ReloadCursorScheme() override {
+    calls.push_back("reload scheme");
+    return !schemeFails;
+  }
 
   std::vector<std::string> TakeCalls() {
     std::vector<std::string> taken;
