@@ -8,6 +8,15 @@ target_compile_options(quillomere_flags INTERFACE
   # Reproducible IEEE double arithmetic: no fused multiply-add, no fast-math.
   $<$<CXX_COMPILER_ID:GNU,Clang>:-ffp-contract=off -fno-fast-math>)
 
+# For the code of quillomere.exe (the core and the tray program): it throws
+# nothing, keeps nothing on the heap and asks no type at run time. Built
+# without exceptions and RTTI, it needs none of the static runtime's
+# unwinder, its thread library or the name demangler of its terminate
+# handler, two thirds of the executable otherwise. The tests and the other
+# programs keep both.
+add_library(quillomere_no_exceptions INTERFACE)
+target_compile_options(quillomere_no_exceptions INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-exceptions -fno-rtti>)
+
 if(QUILLOMERE_WARNINGS_AS_ERRORS)
   target_compile_options(quillomere_flags INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>
@@ -26,6 +35,14 @@ if(MINGW)
   # so the same zip and installer.
   target_link_options(quillomere_flags INTERFACE -static -static-libgcc -static-libstdc++
     -Wl,--no-insert-timestamp)
+  # The Release build is what ships and what the tests under Wine run, so
+  # it is the lean one: optimised for size, every function and object in a
+  # section of its own so that the linker drops the unused ones, and no
+  # symbols or debug sections (the static runtime brings 470 KiB of them).
+  # -Os keeps -ffp-contract=off and SSE2 from above: the same doubles.
+  target_compile_options(quillomere_flags INTERFACE
+    $<$<CONFIG:Release>:-Os -ffunction-sections -fdata-sections>)
+  target_link_options(quillomere_flags INTERFACE $<$<CONFIG:Release>:-Wl,--gc-sections -s>)
 endif()
 
 if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)

@@ -12,7 +12,7 @@
 #
 # Fails when the program stops answering (no WM_NULL reply within 5 s), ends
 # on its own, does not end through the menu with status 0, or when its
-# resident memory, file descriptors or Wine handles keep growing: after the
+# resident memory, file descriptors or open handles keep growing: after the
 # first fifth of the run, every sample of the last third above every sample
 # of the first third (for memory by more than a margin, see below). Writes
 # soak.csv and summary.txt in OUT_DIR.

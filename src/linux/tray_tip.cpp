@@ -23,9 +23,10 @@ TipLines TrayTip::At(std::int64_t utcSeconds, const PhaseQuantities& phase) {
   if (!nextNew_ || utcSeconds >= *nextNew_ || *nextNew_ - utcSeconds > 31 * kSecondsPerDay) {
     nextNew_ = NextNewMoon(utcSeconds);
   }
-  return {PhaseLine(phase.percent, phase.waxing, TipLanguage::kJapanese),
+  return {PhaseLine(phase.percent, phase.waxing, TipLanguage::kJapanese).str(),
           MoonEventsLine(localClock_(*nextFull_), localClock_(*nextNew_), *nextFull_ < *nextNew_,
-                         TipLanguage::kJapanese)};
+                         TipLanguage::kJapanese)
+              .str()};
 }
 
 }  // namespace quillomere::linux_shell

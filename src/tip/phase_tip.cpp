@@ -20,53 +20,55 @@ constexpr char kSeparatorEn[] = " \xC2\xB7 ";               // · U+00B7, not in
 constexpr const char* kMonthsEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string Event(const char* name, const ClockFields& t, TipLanguage language) {
-  char buffer[64];
+// "満月 12月24日 9:28" / "Full Moon Dec 24 9:28", or the short form
+// "満月 12/24 9:28" / "Full Dec 24 9:28".
+void WriteEvent(char* out, std::size_t size, const char* name, const ClockFields& t, TipLanguage language,
+                bool shortForm) {
   if (language == TipLanguage::kJapanese) {
-    std::snprintf(buffer, sizeof buffer, "%s %d%s%d%s %d:%02d", name, t.month, kMonthJa, t.day, kDayJa,
-                  t.hour, t.minute);
+    if (shortForm) {
+      std::snprintf(out, size, "%s %d/%d %d:%02d", name, t.month, t.day, t.hour, t.minute);
+    } else {
+      std::snprintf(out, size, "%s %d%s%d%s %d:%02d", name, t.month, kMonthJa, t.day, kDayJa, t.hour, t.minute);
+    }
   } else {
     const char* month = t.month >= 1 && t.month <= 12 ? kMonthsEn[t.month - 1] : "?";
-    std::snprintf(buffer, sizeof buffer, "%s %s %d %d:%02d", name, month, t.day, t.hour, t.minute);
+    std::snprintf(out, size, "%s %s %d %d:%02d", name, month, t.day, t.hour, t.minute);
   }
-  return buffer;
 }
 
-std::string ShortEvent(const char* name, const ClockFields& t, TipLanguage language) {
-  char buffer[64];
-  if (language == TipLanguage::kJapanese) {
-    std::snprintf(buffer, sizeof buffer, "%s %d/%d %d:%02d", name, t.month, t.day, t.hour, t.minute);
-  } else {
-    const char* month = t.month >= 1 && t.month <= 12 ? kMonthsEn[t.month - 1] : "?";
-    std::snprintf(buffer, sizeof buffer, "%s %s %d %d:%02d", name, month, t.day, t.hour, t.minute);
-  }
-  return buffer;
+TipLine EventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst, TipLanguage language,
+                   bool shortForm) {
+  const bool japanese = language == TipLanguage::kJapanese;
+  const char* fullName = japanese ? kFullJa : shortForm ? "Full" : "Full Moon";
+  const char* newName = japanese ? kNewJa : shortForm ? "New" : "New Moon";
+  const char* separator = japanese ? kSeparatorJa : shortForm ? ", " : kSeparatorEn;
+  char full[48];
+  char fresh[48];
+  WriteEvent(full, sizeof full, fullName, fullLocal, language, shortForm);
+  WriteEvent(fresh, sizeof fresh, newName, newLocal, language, shortForm);
+  TipLine line;
+  std::snprintf(line.text, sizeof line.text, "%s%s%s", fullFirst ? full : fresh, separator, fullFirst ? fresh : full);
+  return line;
 }
 
 }  // namespace
 
-std::string PhaseLine(int percent, bool waxing, TipLanguage language) {
-  std::string line = std::to_string(percent) + " % ";
-  if (language == TipLanguage::kJapanese) return line + (waxing ? kWaxingJa : kWaningJa);
-  return line + (waxing ? "lit, waxing" : "lit, waning");
+TipLine PhaseLine(int percent, bool waxing, TipLanguage language) {
+  const char* words = language == TipLanguage::kJapanese ? (waxing ? kWaxingJa : kWaningJa)
+                                                         : (waxing ? "lit, waxing" : "lit, waning");
+  TipLine line;
+  std::snprintf(line.text, sizeof line.text, "%d %% %s", percent, words);
+  return line;
 }
 
-std::string MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
-                           TipLanguage language) {
-  const bool japanese = language == TipLanguage::kJapanese;
-  const std::string full = Event(japanese ? kFullJa : "Full Moon", fullLocal, language);
-  const std::string fresh = Event(japanese ? kNewJa : "New Moon", newLocal, language);
-  const char* separator = japanese ? kSeparatorJa : kSeparatorEn;
-  return fullFirst ? full + separator + fresh : fresh + separator + full;
+TipLine MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                       TipLanguage language) {
+  return EventsLine(fullLocal, newLocal, fullFirst, language, false);
 }
 
-std::string ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
-                                TipLanguage language) {
-  const bool japanese = language == TipLanguage::kJapanese;
-  const std::string full = ShortEvent(japanese ? kFullJa : "Full", fullLocal, language);
-  const std::string fresh = ShortEvent(japanese ? kNewJa : "New", newLocal, language);
-  const char* separator = japanese ? kSeparatorJa : ", ";
-  return fullFirst ? full + separator + fresh : fresh + separator + full;
+TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                            TipLanguage language) {
+  return EventsLine(fullLocal, newLocal, fullFirst, language, true);
 }
 
 }  // namespace quillomere

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "phase/clock_fields.h"
 
@@ -26,23 +28,35 @@ namespace quillomere {
 
 enum class TipLanguage { kJapanese, kEnglish };
 
+// One line of text in a buffer of its own, not on the heap: the Windows tray
+// program has no exception runtime and so no allocator that can fail
+// politely. The longest line (50 bytes of UTF-8) fits with room to spare,
+// and so do two events of the longest form the compiler can imagine.
+struct TipLine {
+  char text[104] = {};
+
+  std::string_view view() const { return text; }
+  std::string str() const { return text; }
+  friend bool operator==(const TipLine& a, std::string_view b) { return a.view() == b; }
+};
+
 // "79 % 満ちていく月" / "79 % 欠けていく月"; "79 % lit, waxing" / "79 % lit, waning".
-std::string PhaseLine(int percent, bool waxing, TipLanguage language);
+TipLine PhaseLine(int percent, bool waxing, TipLanguage language);
 
 // The sooner event first: "満月 12月24日 9:28・新月 1月8日 6:12" /
 // "Full Moon Dec 24 9:28 · New Moon Jan 8 6:12". The fields are already in
 // the machine's local time (the shells convert); the hour has no leading
 // zero, the minutes two digits, seconds are not shown (cut, not rounded, so
 // the minute shown is the one the event happens in).
-std::string MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
-                           TipLanguage language);
+TipLine MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                       TipLanguage language);
 
 // The same in the short form for a tip of 64 bytes: numeric dates in
 // Japanese, "Full"/"New" and a comma in English: "満月 12/24 9:28・新月 1/8 6:12"
 // (at most 34 bytes in CP932) / "Full Dec 24 9:28, New Jan 8 6:12" (at most
 // 35). With "Quillomere" and the longest phase line both fit the Windows
 // tray's record, where the long form would not.
-std::string ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
-                                TipLanguage language);
+TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
+                            TipLanguage language);
 
 }  // namespace quillomere

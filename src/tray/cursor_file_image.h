@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 // The image of a Windows cursor file (.cur) to make a cursor from, for the
 // files LoadImage cannot open (paths longer than MAX_PATH). The bytes come
@@ -22,10 +21,12 @@ struct CursorFileImage {
 // The entry nearest to the size the pointer is drawn at: the smallest one at
 // least that large, else the largest. Empty when the bytes are not a cursor
 // file or an entry points outside them.
-std::optional<CursorFileImage> ChooseCursorImage(const std::vector<std::uint8_t>& file, int size);
+std::optional<CursorFileImage> ChooseCursorImage(const std::uint8_t* file, std::size_t fileSize, int size);
 
 // The image as CreateIconFromResourceEx takes a cursor: the hotspot (two
-// little-endian 16-bit words), then the image data.
-std::vector<std::uint8_t> CursorResourceBits(const std::vector<std::uint8_t>& file, const CursorFileImage& image);
+// little-endian 16-bit words), then the image data; `out` holds
+// kHotspotBytes + image.size bytes.
+inline constexpr std::size_t kHotspotBytes = 4;
+void WriteCursorResourceBits(const std::uint8_t* file, const CursorFileImage& image, std::uint8_t* out);
 
 }  // namespace quillomere::tray

@@ -2,10 +2,27 @@
 
 namespace quillomere::tray {
 
+namespace {
+
+// FNV-1a: enough to tell a few dozen short texts apart.
+std::uint64_t Hash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+}  // namespace
+
 void FailureLog::Report(std::string_view failure) {
-  if (reported_.find(failure) != reported_.end()) return;
-  reported_.emplace(failure);
-  if (sink_) sink_(failure);
+  const std::uint64_t hash = Hash(failure);
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (reported_[i] == hash) return;
+  }
+  if (count_ < reported_.size()) reported_[count_++] = hash;
+  if (sink_ != nullptr) sink_(failure);
 }
 
 }  // namespace quillomere::tray

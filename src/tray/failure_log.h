@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-#include <set>
-#include <string>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // The tray program has no log and no console: each failure is told once to
@@ -14,16 +14,21 @@ namespace quillomere::tray {
 
 class FailureLog {
  public:
-  using Sink = std::function<void(std::string_view line)>;
-  explicit FailureLog(Sink sink) : sink_(std::move(sink)) {}
+  using Sink = void (*)(std::string_view line);
+  explicit FailureLog(Sink sink) : sink_(sink) {}
 
   // Passes the text on the first time it is reported; later reports of the
-  // same text are dropped.
+  // same text are dropped. The texts are remembered by a 64-bit hash, up to
+  // kRemembered of them (a program with that many distinct failures says
+  // the rest again).
   void Report(std::string_view failure);
+
+  static constexpr std::size_t kRemembered = 64;
 
  private:
   Sink sink_;
-  std::set<std::string, std::less<>> reported_;
+  std::array<std::uint64_t, kRemembered> reported_{};
+  std::size_t count_ = 0;
 };
 
 }  // namespace quillomere::tray

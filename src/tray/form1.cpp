@@ -2,12 +2,12 @@
 
 #include <shellapi.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "cursor/hemisphere.h"
 #include "cursor/phase_pointer.h"
@@ -58,8 +58,18 @@ constexpr int kClientWidth = 250;
 constexpr int kClientHeight = 170;
 
 void WriteDebugLine(std::string_view line) {
-  ::OutputDebugStringW((L"Quillomere: " + FromUtf8(line) + L"\n").c_str());
+  WideText<256> text("Quillomere: ");
+  text.Append(line).Append("\n");
+  ::OutputDebugStringW(text.c_str());
 }
+
+// "what (error N)" with the thread's last error, for the failure log.
+struct WithLastError {
+  explicit WithLastError(const char* what) {
+    std::snprintf(text, sizeof text, "%s (error %lu)", what, static_cast<unsigned long>(::GetLastError()));
+  }
+  char text[128];
+};
 
 struct Form1State {
   HWND window = nullptr;  // null again once the window is gone
@@ -104,13 +114,13 @@ Function User32Function(const char* name) {
 }
 
 UINT WindowDpi(HWND window) {
-  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
   const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
   return dpi != 0 ? dpi : kDefaultDpi;
 }
 
 int MetricForDpi(int index, UINT dpi) {
-  static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+  const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
   return forDpi != nullptr ? forDpi(index, dpi) : ::GetSystemMetrics(index);
 }
 
@@ -120,7 +130,7 @@ bool LoadTrayIcon(UINT dpi) {
                                                    IMAGE_ICON, MetricForDpi(SM_CXSMICON, dpi),
                                                    MetricForDpi(SM_CYSMICON, dpi), LR_DEFAULTCOLOR)));
   if (!icon) {
-    form1.failures.Report("the tray icon cannot be loaded (error " + std::to_string(::GetLastError()) + ")");
+    form1.failures.Report(WithLastError("the tray icon cannot be loaded").text);
     return false;
   }
   form1.trayIcon = std::move(icon);
@@ -161,40 +171,44 @@ ClockFields LocalFields(std::int64_t utc) {
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
-// UTF-8 in the system's ANSI code page, which the tip record travels in;
-// empty when a character has no place in it.
-std::optional<std::string> ToAnsi(std::string_view utf8) {
-  const std::wstring wide = FromUtf8(utf8);
-  if (wide.empty()) return std::string();
+// A line in the system's ANSI code page, which the tip record travels in.
+struct AnsiLine {
+  char text[kTrayTipSize * 4] = {};
+  std::size_t length = 0;
+  bool ok = false;  // false when a character has no place in the code page
+};
+
+AnsiLine ToAnsi(std::string_view utf8) {
+  const WideText<sizeof AnsiLine::text> wide(utf8);
+  AnsiLine line;
   BOOL usedDefault = FALSE;
-  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, &usedDefault);
-  if (size <= 0 || usedDefault) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  return bytes;
+  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, line.text,
+                                         static_cast<int>(sizeof line.text), nullptr, &usedDefault);
+  line.ok = size > 0 && !usedDefault;
+  line.length = line.ok ? static_cast<std::size_t>(size - 1) : 0;
+  return line;
 }
 
 // "Quillomere", the lit share and the phase, the next full and new Moon:
 // Japanese where the code page is Japanese, English elsewhere (the tip is
 // ANSI). Lines that do not fit the record, or have characters the code page
 // lacks, are left off from the end.
-std::string TipText(const TipMoment& moment) {
+void SetTipText(const TipMoment& moment) {
   const TipLanguage language = ::GetACP() == 932 ? TipLanguage::kJapanese : TipLanguage::kEnglish;
-  const std::string texts[] = {
-      kProductName,
-      PhaseLine(moment.percent, moment.waxing, language),
-      ShortMoonEventsLine(LocalFields(moment.nextFullMoon), LocalFields(moment.nextNewMoon),
-                          moment.nextFullMoon < moment.nextNewMoon, language),
-  };
-  std::vector<std::string> lines;
-  for (const std::string& text : texts) {
-    std::optional<std::string> ansi = ToAnsi(text);
-    if (!ansi) break;
-    lines.push_back(std::move(*ansi));
+  const TipLine phase = PhaseLine(moment.percent, moment.waxing, language);
+  const TipLine events = ShortMoonEventsLine(LocalFields(moment.nextFullMoon), LocalFields(moment.nextNewMoon),
+                                             moment.nextFullMoon < moment.nextNewMoon, language);
+  const AnsiLine ansi[] = {ToAnsi(kProductName), ToAnsi(phase.view()), ToAnsi(events.view())};
+  std::string_view lines[std::size(ansi)];
+  std::size_t count = 0;
+  while (count < std::size(ansi) && ansi[count].ok) {
+    lines[count] = std::string_view(ansi[count].text, ansi[count].length);
+    ++count;
   }
-  return FitTipLines(lines, kTrayTipSize);
+  char tip[kTrayTipSize];
+  const std::size_t length = FitTipLines(lines, count, tip, sizeof tip);
+  form1.trayIconRecord =
+      MakeTrayIconRecord(form1.trayIconRecord.hWnd, form1.trayIconRecord.hIcon, std::string_view(tip, length));
 }
 
 // The tip says something new (the first tick, another percent, a named Moon
@@ -202,7 +216,7 @@ std::string TipText(const TipMoment& moment) {
 void UpdateTip(const PhaseQuantities& phase, std::int64_t utc) {
   const std::optional<TipMoment> moment = form1.tip.Due(phase, utc);
   if (!moment) return;
-  form1.trayIconRecord = MakeTrayIconRecord(form1.trayIconRecord.hWnd, form1.trayIconRecord.hIcon, TipText(*moment));
+  SetTipText(*moment);
   if (form1.iconAdded && ::Shell_NotifyIconA(NIM_MODIFY, ShellRecord()) == FALSE) {
     form1.failures.Report("the tray tip cannot be set");
   }
@@ -210,7 +224,7 @@ void UpdateTip(const PhaseQuantities& phase, std::int64_t utc) {
 
 bool StartTimer1() {
   if (::SetTimer(form1.window, kTimer1, kTimer1Interval, nullptr) != 0) return true;
-  form1.failures.Report("the one-second timer cannot be set (error " + std::to_string(::GetLastError()) + ")");
+  form1.failures.Report(WithLastError("the one-second timer cannot be set").text);
   return false;
 }
 
@@ -221,7 +235,7 @@ PointerPhase PhaseNow() { return PointerPhaseOf(PhaseAt(UtcNow())); }
 // Load handler: menu, tray icon, timer. The window stays hidden.
 LRESULT OnCreate(HWND window) {
   form1.window = window;
-  form1.cursors.emplace(ExecutablePath(), form1.failures);
+  form1.cursors.emplace(form1.failures);
   form1.mnuTray = CreateTrayMenu();
   form1.hemisphere = UserHemisphere();
   form1.taskbarCreatedMessage = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -238,8 +252,8 @@ LRESULT OnCreate(HWND window) {
   // more try, then say so and end.
   if (!StartTimer1() && !StartTimer1()) {
     if (form1.iconAdded) ::Shell_NotifyIconA(NIM_DELETE, ShellRecord());
-    ::MessageBoxW(nullptr, L"タイマーを開始できないため、Quillomere を終了します。", FromUtf8(kProductName).c_str(),
-                  MB_ICONERROR | MB_OK);
+    const WideText<sizeof kProductName> title(kProductName);
+    ::MessageBoxW(nullptr, L"タイマーを開始できないため、Quillomere を終了します。", title.c_str(), MB_ICONERROR | MB_OK);
     return -1;  // CreateWindowExW fails and the program ends
   }
   return 0;
@@ -302,9 +316,11 @@ void OnTrayCallback(LPARAM lParam) {
 }
 
 void ShowVersionMessage() {
-  const std::wstring text = FromUtf8(kVersionText) + L"\r\n\r\n" + FromUtf8(QUILLOMERE_HOMEPAGE_URL);
+  WideText<sizeof kVersionText + sizeof "\r\n\r\n" + sizeof QUILLOMERE_HOMEPAGE_URL> text(kVersionText);
+  text.Append("\r\n\r\n").Append(QUILLOMERE_HOMEPAGE_URL);
+  const WideText<sizeof kProductName> title(kProductName);
   form1.versionBoxOpen = true;
-  ::MessageBoxW(form1.window, text.c_str(), FromUtf8(kProductName).c_str(), MB_ICONINFORMATION | MB_OK);
+  ::MessageBoxW(form1.window, text.c_str(), title.c_str(), MB_ICONINFORMATION | MB_OK);
   form1.versionBoxOpen = false;
 }
 
@@ -435,7 +451,7 @@ HWND CreateForm1(HINSTANCE instance) {
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kForm1ClassName;
   if (::RegisterClassExW(&windowClass) == 0) {
-    WriteDebugLine("the window class cannot be registered (error " + std::to_string(::GetLastError()) + ")");
+    WriteDebugLine(WithLastError("the window class cannot be registered").text);
     return nullptr;
   }
 

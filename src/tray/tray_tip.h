@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "phase/tick_pipeline.h"
 
@@ -33,9 +32,10 @@ class TrayTipSchedule {
   std::optional<TipMoment> shown_;
 };
 
-// The lines, already in the tip's code page, joined by newlines: as many of
-// them as fit in `capacity` bytes with the terminating NUL, dropping whole
-// lines from the end, so that no character is ever cut in half.
-std::string FitTipLines(const std::vector<std::string>& lines, std::size_t capacity);
+// The lines, already in the tip's code page, joined by newlines into `out`:
+// as many of them as fit in `capacity` bytes with the terminating NUL,
+// dropping whole lines from the end, so that no character is ever cut in
+// half. Returns the length written, NUL not counted.
+std::size_t FitTipLines(const std::string_view* lines, std::size_t count, char* out, std::size_t capacity);
 
 }  // namespace quillomere::tray

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <array>
 
 #include "cursor/phase_cursor.h"
 
@@ -9,9 +9,11 @@
 
 namespace quillomere::tray {
 
-// The ISO 3166 two-letter code of the user's nation; empty when none is set
-// or the system cannot tell.
-std::string UserNationIso2();
+// The ISO 3166 two-letter code of the user's nation, NUL-terminated (kept
+// off the heap, as everything in quillomere.exe); empty when none is set or
+// the system cannot tell.
+using NationCode = std::array<char, 3>;
+NationCode UserNationIso2();
 
 // South when the user's nation is one where most people live south of the
 // equator, north otherwise and whenever the region cannot be read.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "cursor/cursor_system.h"
 #include "tray/failure_log.h"
+#include "tray/module_path.h"
 
 // The cursor calls over user32. Cursor files are read from the executable's
 // own folder with the wide-character API, at the size the system draws its
@@ -14,8 +14,7 @@ namespace quillomere::tray {
 
 class Win32CursorSystem final : public CursorSystem {
  public:
-  // modulePath: the executable's full path; the files lie beside it.
-  Win32CursorSystem(std::wstring modulePath, FailureLog& failures);
+  explicit Win32CursorSystem(FailureLog& failures) : failures_(failures) {}
 
   // The pointer's size in pixels for the display scaling now in effect; 0
   // (the start) lets the system choose (LR_DEFAULTSIZE).
@@ -27,9 +26,8 @@ class Win32CursorSystem final : public CursorSystem {
   bool ReloadCursorScheme() override;
 
  private:
-  CursorHandle LoadFromLongPath(const std::wstring& path, std::string_view bareName);
+  CursorHandle LoadFromLongPath(const FilePath& path, std::string_view bareName);
 
-  std::wstring modulePath_;
   FailureLog& failures_;
   int pointerSize_ = 0;
 };

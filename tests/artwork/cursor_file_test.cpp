@@ -1,5 +1,6 @@
-// Every cursor file: the container, its five 32-bit images, the hotspot on
-// the arrow's tip and the AND mask against the alpha channel.
+// Every cursor file: the container, its five 32-bit images (bitmaps up to
+// 48 px, PNG from 64 px), the hotspot on the arrow's tip and, in the
+// bitmaps, the AND mask against the alpha channel.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,11 @@ constexpr const char* kCursorFiles[] = {
     "moon13.cur", "moon14.cur", "moon15.cur", "moon16.cur", "moon17.cur", "moon18.cur",
     "moon19.cur", "moon20.cur", "default.cur",
 };
-constexpr int kSizes[] = {32, 48, 64, 96, 128};
+struct SizeCase {
+  int size;
+  bool png;
+};
+constexpr SizeCase kSizes[] = {{32, false}, {48, false}, {64, true}, {96, true}, {128, true}};
 
 struct Spot {
   int x = -1;
@@ -49,15 +54,15 @@ TEST_P(CursorFileTest, HoldsFiveSizesWithHotspotOnTheTipAndMaskMatchingAlpha) {
   EXPECT_EQ(file.type, 2);
   ASSERT_EQ(file.pictures.size(), std::size(kSizes));
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
-    const int size = kSizes[i];
+    const int size = kSizes[i].size;
     SCOPED_TRACE(testing::Message() << size << " px");
     const Picture& p = file.pictures[i];
-    EXPECT_FALSE(p.png);
+    EXPECT_EQ(p.png, kSizes[i].png);
     EXPECT_EQ(p.entryWidth, size);
     EXPECT_EQ(p.entryHeight, size);
     EXPECT_EQ(p.colourCount, 0);
     ASSERT_EQ(p.width, size);
-    EXPECT_EQ(p.headerHeight, 2 * size);
+    ASSERT_EQ(p.height, size);
     EXPECT_EQ(p.bitCount, 32);
 
     const Spot tip = FindTip(p);
@@ -65,6 +70,8 @@ TEST_P(CursorFileTest, HoldsFiveSizesWithHotspotOnTheTipAndMaskMatchingAlpha) {
     EXPECT_EQ(p.field4, tip.x) << "hotspot x";
     EXPECT_EQ(p.field6, tip.y) << "hotspot y";
 
+    if (p.png) continue;  // no mask: alpha alone
+    EXPECT_EQ(p.headerHeight, 2 * size);
     int disagreements = 0;
     for (int y = 0; y < p.height; ++y) {
       for (int x = 0; x < p.width; ++x) {

@@ -119,12 +119,13 @@ Picture DecodePng(const std::uint8_t* data, std::size_t size) {
   if (!png_image_begin_read_from_memory(&image, data, size)) {
     throw FormatError(std::string("PNG: ") + image.message);
   }
-  image.format = PNG_FORMAT_RGBA;
   Picture picture;
   picture.png = true;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  picture.bitCount = 32;
+  // As stored (8-bit RGBA is 32); then read as 8-bit RGBA whatever it was.
+  picture.bitCount = static_cast<int>(PNG_IMAGE_PIXEL_SIZE(image.format) * 8);
+  image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
     png_image_free(&image);

@@ -29,7 +29,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   int headerHeight = 0;  // biHeight of a bitmap: twice the height
-  int bitCount = 0;
+  int bitCount = 0;              // a PNG's as stored: 32 for 8-bit RGBA
   std::vector<Pixel> palette;
   std::vector<Pixel> pixels;     // top row first; alpha 255 where a bitmap has none
   std::vector<bool> transparent; // the AND mask, top row first; empty for PNG

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What quillomere.exe is as a file: a 32-bit GUI program that needs no DLL
-# beyond Windows' own, with icon group 1, the version block and the manifest.
+# What quillomere.exe is as a file: a stripped 32-bit GUI program that needs
+# no DLL beyond Windows' own, with icon group 1, the version block and the
+# manifest.
 #   check_executable.sh EXE VERSION_H
 set -euo pipefail
 exe=$1
@@ -14,6 +15,9 @@ headers=$(i686-w64-mingw32-objdump -p "$exe")
 grep -q 'file format pei-i386' <<<"$headers" || fail "not a PE file for i386"
 grep -qE '^Magic[[:space:]]+010b' <<<"$headers" || fail "not PE32"
 grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+# What ships is stripped: no symbol table, no debug sections.
+grep -q 'symbols stripped' <<<"$headers" || fail "the symbol table is still in"
+if i686-w64-mingw32-objdump -h "$exe" | grep -q ' \.debug'; then fail "debug sections are still in"; fi
 
 # Windows' own DLLs only: no libstdc++, libgcc or winpthread beside it.
 system_dlls='^(kernel32|user32|shell32|gdi32|advapi32|msvcrt)\.dll$'
@@ -65,4 +69,4 @@ manifest=$(wrestool -x --raw --type=24 --name=1 "$exe")
 grep -q 'level="asInvoker"' <<<"$manifest" || fail "manifest: not asInvoker"
 grep -q '>PerMonitorV2' <<<"$manifest" || fail "manifest: no per-monitor DPI awareness v2"
 [ "$(grep -c '<supportedOS ' <<<"$manifest")" -ge 5 ] || fail "manifest: supported-OS entries missing"
-echo "check_executable: $exe is a PE32 GUI program with system imports, icon group 1, version and manifest"
+echo "check_executable: $exe is a stripped PE32 GUI program with system imports, icon group 1, version and manifest"

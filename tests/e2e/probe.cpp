@@ -22,6 +22,12 @@
 //                      control a line, CR and LF written as \r and \n
 //   box-button TITLE   prints "x y", the screen point at the middle of the
 //                      first button of that box
+//   cursor-size FILE SIZE...
+//                      loads the cursor file at each SIZE px (0: as the
+//                      program does, LR_DEFAULTSIZE) and prints a line
+//                      "width height opaque" for each, opaque the number of
+//                      pixels of alpha 128 and more; fails at the first size
+//                      that does not load
 
 #include <windows.h>
 #include <commctrl.h>
@@ -31,6 +37,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tray/form1.h"
 #include "tray/wide_text.h"
@@ -145,6 +152,40 @@ int BoxButton(std::string_view title) {
   return kOk;
 }
 
+// The colour bitmap of a 32-bit cursor carries its alpha; the size comes
+// from the bitmap, which is what the system draws.
+int CursorSize(const char* file, int size) {
+  const UINT flags = LR_LOADFROMFILE | (size == 0 ? LR_DEFAULTSIZE : 0);
+  HCURSOR cursor =
+      static_cast<HCURSOR>(::LoadImageW(nullptr, FromUtf8(file).c_str(), IMAGE_CURSOR, size, size, flags));
+  if (cursor == nullptr) return kFailed;
+  ICONINFO info{};
+  const bool haveInfo = ::GetIconInfo(cursor, &info) != FALSE && info.hbmColor != nullptr;
+  BITMAP bitmap{};
+  if (haveInfo) ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+  long opaque = 0;
+  if (haveInfo && bitmap.bmWidth > 0 && bitmap.bmHeight > 0) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(bitmap.bmWidth) * static_cast<std::size_t>(bitmap.bmHeight));
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    for (const RGBQUAD& px : pixels) opaque += px.rgbReserved >= 128 ? 1 : 0;
+  }
+  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+  ::DestroyCursor(cursor);
+  if (!haveInfo) return kFailed;
+  std::printf("%ld %ld %ld\n", static_cast<long>(bitmap.bmWidth), static_cast<long>(bitmap.bmHeight), opaque);
+  return kOk;
+}
+
 }  // namespace
 
 // The tray's tooltips live in the shell's process: their texts are read
@@ -248,8 +289,15 @@ int main(int argc, char** argv) {
   if (command == "tip-text") return TipText();
   if (command == "box-text" && argc > 2) return BoxText(argv[2]);
   if (command == "box-button" && argc > 2) return BoxButton(argv[2]);
+  if (command == "cursor-size" && argc > 3) {
+    for (int i = 3; i < argc; ++i) {
+      if (CursorSize(argv[2], std::atoi(argv[i])) != kOk) return kFailed;
+    }
+    return kOk;
+  }
   std::fputs("usage: quillomere-e2e-probe wait-shell|icon-point|form1|close|end-session|drop-icon|taskbar-created|"
-             "cursor-scheme [N]|display-change|dpi-changed DPI|nation|set-nation GEOID|intl|tip-text|box-text TITLE|box-button TITLE\n",
+             "cursor-scheme [N]|display-change|dpi-changed DPI|nation|set-nation GEOID|intl|tip-text|box-text TITLE|"
+             "box-button TITLE|cursor-size FILE SIZE...\n",
              stderr);
   return kUsage;
 }

@@ -539,11 +539,38 @@ case_reinstall() {
   expect_closed_with_default
 }
 
+# Every cursor file loads at every size it holds, the PNG images of the large
+# sizes as well as the bitmaps of the small ones, as the same picture: its
+# opaque pixels in proportion to those of the 32 px bitmap. A PNG image the
+# system cannot read does not load at all. At the default size the pointer
+# is 32 px here.
+case_cursor_files() {
+  local sizes=(32 48 64 96 128) file name loaded base i size width height opaque expected
+  for file in "$E2E_BIN"/moon{1..20}.cur "$E2E_BIN"/default.cur; do
+    name=$(basename "$file")
+    # Line 1 the default size, then one line per size.
+    mapfile -t loaded < <(wine "$E2E_PROBE" cursor-size "$(winepath -w "$file")" 0 "${sizes[@]}" | tr -d '\r')
+    [ "${#loaded[@]}" -eq $((${#sizes[@]} + 1)) ] || e2e_fail "$name did not load at every size: ${loaded[*]}"
+    [ "${loaded[0]}" = "${loaded[1]}" ] || e2e_fail "$name at the default size is not its 32 px image"
+    base=${loaded[1]##* }
+    [ "$base" -gt 0 ] || e2e_fail "$name at 32 px is blank"
+    for i in "${!sizes[@]}"; do
+      size=${sizes[i]}
+      read -r width height opaque <<<"${loaded[i + 1]}"
+      [ "$width $height" = "$size $size" ] || e2e_fail "$name at $size px loaded as $width x $height"
+      expected=$((base * size * size / 1024))
+      [ "$opaque" -ge $((expected * 85 / 100)) ] && [ "$opaque" -le $((expected * 115 / 100)) ] ||
+        e2e_fail "$name at $size px has $opaque opaque pixels, expected about $expected"
+    done
+  done
+  e2e_log "all 21 cursor files load at ${sizes[*]} px"
+}
+
 case_name=$1
 case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
     end-session | taskbar-created | other-folder | reinstall | south | quick-presses | menu-buttons | \
-    notice-burst | scaling | long-path | nested-close | failure-report) ;;
+    notice-burst | scaling | long-path | nested-close | failure-report | cursor-files) ;;
   tip) export TZ=UTC ;;
   time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;

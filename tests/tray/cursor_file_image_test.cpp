@@ -48,14 +48,17 @@ TEST(ChooseCursorImage, TakesTheSmallestAtLeastThePointerSizeElseTheLargest) {
   const Case cases[] = {{16, 32}, {32, 32}, {40, 48}, {64, 64}, {65, 96}, {128, 128}, {200, 128}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    const auto image = ChooseCursorImage(file, c.size);
+    const auto image = ChooseCursorImage(file.data(), file.size(), c.size);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, c.width);
     Bytes expected{1, 0, 2, 0};  // the hotspot, then the image
     expected.insert(expected.end(), 8, static_cast<std::uint8_t>(c.width));
-    EXPECT_EQ(CursorResourceBits(file, *image), expected);
+    Bytes bits(kHotspotBytes + image->size);
+    WriteCursorResourceBits(file.data(), *image, bits.data());
+    EXPECT_EQ(bits, expected);
   }
-  EXPECT_EQ(ChooseCursorImage(CursorFile({256}), 32)->width, 256);
+  const Bytes large = CursorFile({256});
+  EXPECT_EQ(ChooseCursorImage(large.data(), large.size(), 32)->width, 256);
 }
 
 TEST(ChooseCursorImage, RefusesWhatIsNotACursorFile) {
@@ -69,9 +72,9 @@ TEST(ChooseCursorImage, RefusesWhatIsNotACursorFile) {
   const Bytes whole = CursorFile({32});
   const Bytes truncated(whole.begin(), whole.begin() + 10);
   for (const Bytes* file : std::initializer_list<const Bytes*>{&icon, &outside, &tooLong, &empty, &truncated}) {
-    EXPECT_FALSE(ChooseCursorImage(*file, 32));
+    EXPECT_FALSE(ChooseCursorImage(file->data(), file->size(), 32));
   }
-  EXPECT_FALSE(ChooseCursorImage(Bytes{}, 32));
+  EXPECT_FALSE(ChooseCursorImage(nullptr, 0, 32));
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 namespace quillomere::tray {
 namespace {
 
+std::vector<std::string> lines;
+void Record(std::string_view line) { lines.emplace_back(line); }
+
 TEST(FailureLog, TellsEachFailureOnce) {
-  std::vector<std::string> lines;
-  FailureLog log([&](std::string_view line) { lines.emplace_back(line); });
+  lines.clear();
+  FailureLog log(Record);
   // A missing file is tried at every change; the debugger hears of it once.
   for (int i = 0; i < 3; ++i) {
     log.Report("cannot load moon5.cur (error 2)");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
@@ -44,7 +46,7 @@ TEST(TrayTipSchedule, SetsTheTipWhenThePercentChangesOrANamedMoonHasPassed) {
 }
 
 TEST(FitTipLines, DropsWholeLinesFromTheEnd) {
-  const std::vector<std::string> lines = {"Quillomere", "79 % lit, waxing", "Full Dec 24 10:28, New Jan 8 6:12"};
+  const std::string_view lines[] = {"Quillomere", "79 % lit, waxing", "Full Dec 24 10:28, New Jan 8 6:12"};
   struct Case {
     std::size_t capacity;
     const char* tip;
@@ -59,7 +61,11 @@ TEST(FitTipLines, DropsWholeLinesFromTheEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capacity);
-    EXPECT_EQ(FitTipLines(lines, c.capacity), c.tip);
+    char out[80];
+    std::fill(std::begin(out), std::end(out), 'x');
+    const std::size_t length = FitTipLines(lines, 3, out, c.capacity);
+    EXPECT_EQ(std::string(out), c.tip);
+    EXPECT_EQ(length, std::string(c.tip).size());
   }
 }
 

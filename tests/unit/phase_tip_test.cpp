@@ -26,7 +26,7 @@ TEST(PhaseTip, PhaseLineInBothLanguages) {
       {100, true, kEn, "100 % lit, waxing"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PhaseLine(c.percent, c.waxing, c.language), c.line);
+    EXPECT_EQ(PhaseLine(c.percent, c.waxing, c.language).view(), c.line);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(PhaseTip, EventsLineHasTheSoonerFirst) {
       {{2027, 5, 1, 0, 0, 0}, {2027, 5, 16, 0, 5, 0}, true, kEn, "Full Moon May 1 0:00 · New Moon May 16 0:05"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language), c.line);
+    EXPECT_EQ(MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language).view(), c.line);
   }
 }
 
@@ -75,9 +75,9 @@ std::size_t Cp932Bytes(std::string_view utf8) {
 // languages.
 TEST(PhaseTip, JapaneseTipInTheTrayTipsBytes) {
   constexpr std::size_t kTipBytes = 65;  // with the NUL
-  const std::string phase = PhaseLine(100, false, kJa);
+  const std::string phase = PhaseLine(100, false, kJa).str();
   const ClockFields longest{2026, 12, 31, 23, 59, 59};
-  const std::string events = MoonEventsLine(longest, longest, true, kJa);
+  const std::string events = MoonEventsLine(longest, longest, true, kJa).str();
   ASSERT_EQ(events, "満月 12月31日 23:59・新月 12月31日 23:59");
 
   const std::string twoLines = "Quillomere\n" + phase;
@@ -87,15 +87,16 @@ TEST(PhaseTip, JapaneseTipInTheTrayTipsBytes) {
   EXPECT_EQ(Cp932Bytes(threeLines) + 1, 71u);
   EXPECT_GT(Cp932Bytes(threeLines) + 1, kTipBytes);
 
-  const std::string shortJa = ShortMoonEventsLine(longest, longest, true, kJa);
+  const std::string shortJa = ShortMoonEventsLine(longest, longest, true, kJa).str();
   EXPECT_EQ(shortJa, "満月 12/31 23:59・新月 12/31 23:59");
   EXPECT_LE(Cp932Bytes(twoLines + "\n" + shortJa) + 1, kTipBytes);
   // English is ASCII: one byte a character in every code page.
-  const std::string shortEn = ShortMoonEventsLine(longest, longest, false, TipLanguage::kEnglish);
+  const std::string shortEn = ShortMoonEventsLine(longest, longest, false, TipLanguage::kEnglish).str();
   EXPECT_EQ(shortEn, "New Dec 31 23:59, Full Dec 31 23:59");
-  const std::string english = "Quillomere\n" + PhaseLine(100, false, TipLanguage::kEnglish) + "\n" + shortEn;
+  const std::string english = "Quillomere\n" + PhaseLine(100, false, TipLanguage::kEnglish).str() + "\n" + shortEn;
   EXPECT_LE(english.size() + 1, kTipBytes);
-  const std::string typical = ShortMoonEventsLine({2026, 12, 24, 10, 28, 0}, {2027, 1, 8, 6, 12, 0}, true, kJa);
+  const std::string typical =
+      ShortMoonEventsLine({2026, 12, 24, 10, 28, 0}, {2027, 1, 8, 6, 12, 0}, true, kJa).str();
   EXPECT_EQ(typical, "満月 12/24 10:28・新月 1/8 6:12");
 }
 

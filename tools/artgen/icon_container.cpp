@@ -51,7 +51,8 @@ Bytes CursorFile(const std::vector<Image>& images, int hotspotX, int hotspotY) {
   std::vector<Part> parts;
   for (const Image& image : images) {
     parts.push_back({image.size, 0, static_cast<std::uint32_t>(hotspotX),
-                     static_cast<std::uint32_t>(hotspotY), Dib32(image)});
+                     static_cast<std::uint32_t>(hotspotY),
+                     image.size >= kSmallestPngCursor ? PngOf(image) : Dib32(image)});
   }
   return Pack(2, parts);
 }

@@ -13,7 +13,12 @@
 
 namespace artgen {
 
-// A cursor file: each image as a 32-bit bitmap, all with the same hotspot.
+// A cursor file, all images with the same hotspot: those under
+// kSmallestPngCursor px as 32-bit bitmaps, the larger ones as PNG. A 128 px
+// bitmap with its mask is 66 KiB where the PNG is a few; Windows reads PNG
+// images in cursor files since Vista, and the small sizes, which every
+// display at 100 % and 150 % uses, stay bitmaps for any reader.
+inline constexpr int kSmallestPngCursor = 64;
 Bytes CursorFile(const std::vector<Image>& images, int hotspotX, int hotspotY);
 
 enum class IconEncoding { Dib32, Dib4, Dib1, Png };
