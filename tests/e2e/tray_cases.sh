@@ -32,6 +32,13 @@ log_has() { grep -aqF -- "$1" "$E2E_LOG"; }
 menu_closed() { ! e2e_program_window_shown; }
 box_closed() { ! wine "$E2E_PROBE" box-text Quillomere >/dev/null 2>&1; }
 
+# バージョン from the tray menu, and the box it opens.
+open_version_box() {
+  e2e_open_menu
+  e2e_choose_menu_item last
+  e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
+}
+
 # Closes the version box with its OK button.
 close_version_box() {
   local ok
@@ -155,9 +162,7 @@ case_clicks() {
 
 case_version() {
   e2e_start_and_wait quillomere
-  e2e_open_menu
-  e2e_choose_menu_item last
-  e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
+  open_version_box
   sleep 0.5
   e2e_screenshot version
 
@@ -334,9 +339,7 @@ case_long_path() {
 # it to the front instead of opening a second menu.
 case_nested_close() {
   e2e_start_and_wait quillomere
-  e2e_open_menu
-  e2e_choose_menu_item last
-  e2e_wait 10 "the version message" wine "$E2E_PROBE" box-text Quillomere
+  open_version_box
   local menus foreground
   menus=$(e2e_call_count user32.TrackPopupMenuEx)
   foreground=$(e2e_call_count user32.SetForegroundWindow)
