@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "phase/civil_time.h"
-#include "phase/moon_events.h"
 #include "tip/phase_tip.h"
 
 namespace quillomere::linux_shell {
@@ -16,17 +15,11 @@ ClockFields SystemLocalClock(std::int64_t utcSeconds) {
 }
 
 TipLines TrayTip::At(std::int64_t utcSeconds, const PhaseQuantities& phase) {
-  // A clock set back makes the kept events too far off: search again.
-  if (!nextFull_ || utcSeconds >= *nextFull_ || *nextFull_ - utcSeconds > 31 * kSecondsPerDay) {
-    nextFull_ = NextFullMoon(utcSeconds);
-  }
-  if (!nextNew_ || utcSeconds >= *nextNew_ || *nextNew_ - utcSeconds > 31 * kSecondsPerDay) {
-    nextNew_ = NextNewMoon(utcSeconds);
-  }
+  events_.Update(utcSeconds);
+  const std::int64_t full = events_.fullMoon();
+  const std::int64_t fresh = events_.newMoon();
   return {PhaseLine(phase.percent, phase.waxing, TipLanguage::kJapanese).str(),
-          MoonEventsLine(localClock_(*nextFull_), localClock_(*nextNew_), *nextFull_ < *nextNew_,
-                         TipLanguage::kJapanese)
-              .str()};
+          MoonEventsLine(localClock_(full), localClock_(fresh), full < fresh, TipLanguage::kJapanese).str()};
 }
 
 }  // namespace quillomere::linux_shell

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "phase/clock_fields.h"
 #include "phase/tick_pipeline.h"
+#include "tip/next_moon_events.h"
 
 // The words on the tray icon, from the shared tip text (src/tip): the phase
 // line for the title, the tip and the menu, and the next full and new Moon
@@ -33,8 +33,7 @@ class TrayTip {
 
  private:
   LocalClock localClock_;
-  std::optional<std::int64_t> nextFull_;
-  std::optional<std::int64_t> nextNew_;
+  NextMoonEvents events_;
 };
 
 }  // namespace quillomere::linux_shell

@@ -1,26 +1,14 @@
 #include "tray/tray_tip.h"
 
-#include "phase/moon_events.h"
-
 namespace quillomere::tray {
 
 std::optional<TipMoment> TrayTipSchedule::Due(const PhaseQuantities& phase, std::int64_t utcNow) {
-  if (shown_ && shown_->percent == phase.percent && shown_->waxing == phase.waxing &&
-      utcNow < shown_->nextFullMoon && utcNow < shown_->nextNewMoon) {
+  const bool eventsMoved = events_.Update(utcNow);
+  if (shown_ && !eventsMoved && shown_->percent == phase.percent && shown_->waxing == phase.waxing) {
     return std::nullopt;
   }
-  TipMoment moment{phase.percent, phase.waxing, 0, 0};
-  // The search is cheap (tens of microseconds) but not free; a tip that
-  // only changes its percent keeps the Moons it named while they are ahead.
-  if (shown_ && utcNow < shown_->nextFullMoon && utcNow < shown_->nextNewMoon) {
-    moment.nextFullMoon = shown_->nextFullMoon;
-    moment.nextNewMoon = shown_->nextNewMoon;
-  } else {
-    moment.nextFullMoon = NextFullMoon(utcNow);
-    moment.nextNewMoon = NextNewMoon(utcNow);
-  }
-  shown_ = moment;
-  return moment;
+  shown_ = TipMoment{phase.percent, phase.waxing, events_.fullMoon(), events_.newMoon()};
+  return shown_;
 }
 
 std::size_t FitTipLines(const std::string_view* lines, std::size_t count, char* out, std::size_t capacity) {

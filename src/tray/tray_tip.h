@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "phase/tick_pipeline.h"
+#include "tip/next_moon_events.h"
 
 // When the tray tip tells something new, and how its lines fit the record.
 // The tip is set with the icon and again only when what it says changes:
-// the whole percent, or the full or new Moon it names has passed. Nothing on
-// the ticks in between.
+// the whole percent, or the full or new Moon it names (which has passed, or
+// moved with a clock set back). Nothing on the ticks in between.
 
 namespace quillomere::tray {
 
@@ -24,11 +25,11 @@ struct TipMoment {
 class TrayTipSchedule {
  public:
   // The moment to show when the tip must be set again at utcNow, else
-  // empty. The first call always answers; the next full and new Moon are
-  // searched for only then.
+  // empty. The first call always answers.
   std::optional<TipMoment> Due(const PhaseQuantities& phase, std::int64_t utcNow);
 
  private:
+  NextMoonEvents events_;
   std::optional<TipMoment> shown_;
 };
 

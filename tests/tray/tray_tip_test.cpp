@@ -43,6 +43,13 @@ TEST(TrayTipSchedule, SetsTheTipWhenThePercentChangesOrANamedMoonHasPassed) {
   ASSERT_TRUE(after);
   EXPECT_GT(after->nextFullMoon, first->nextFullMoon + 29 * kSecondsPerDay);
   EXPECT_EQ(after->nextNewMoon, first->nextNewMoon);
+
+  // The clock set back a year: the Moons of that year, at once.
+  const std::int64_t back = start - 365 * kSecondsPerDay;
+  const auto earlier = schedule.Due(Phase(99, true), back);
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->nextFullMoon, NextFullMoon(back));
+  EXPECT_EQ(earlier->nextNewMoon, NextNewMoon(back));
 }
 
 TEST(FitTipLines, DropsWholeLinesFromTheEnd) {
