@@ -145,7 +145,7 @@ ResolvedInstant ResolveInstant(const ParsedInstant& parsed, LocalOffsetFunction 
     if (!found) return FailResolve("this local time does not exist: the clocks skip it in the local time zone");
   }
 
-  const ClockFields clock = ProgramClockFromUtc(CivilFromSeconds(result.utcSeconds));
+  const ClockFields clock = ProgramClockAt(result.utcSeconds);
   if (clock.year < kFirstYear || clock.year > kLastYear) {
     return FailResolve("its UTC+9 clock reading " + FormatInstant(clock) + " is outside the years " +
                        std::to_string(kFirstYear) + "-" + std::to_string(kLastYear) +

@@ -47,7 +47,7 @@ PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemis
   PhaseReport report;
   report.utcSeconds = utcSeconds;
   report.shown = FormatInstant(CivilFromSeconds(utcSeconds + shownOffsetSeconds), shownOffsetSeconds);
-  report.programClock = ProgramClockFromUtc(CivilFromSeconds(utcSeconds));
+  report.programClock = ProgramClockAt(utcSeconds);
   report.hemisphere = hemisphere;
   report.phase = UpdatePhase(report.programClock);
   report.cursorFile = std::string(PhaseCursorFile(report.phase.percent, report.phase.waxing, hemisphere));

@@ -30,7 +30,6 @@
 #include "linux/x11_cursor_system.h"
 #include "linux/x11_error_log.h"
 #include "linux/x11_handles.h"
-#include "phase/civil_time.h"
 #include "phase/tick_pipeline.h"
 #include "product.h"
 
@@ -80,19 +79,14 @@ ShellState shell;
 
 std::int64_t UtcNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-// The phase at one reading of the UTC clock, as the UTC+9 wall clock the
-// computation takes.
-PhaseQuantities PhaseAt(std::int64_t utcSeconds) {
-  return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utcSeconds)));
-}
-PhaseQuantities PhaseNow() { return PhaseAt(UtcNow()); }
+PhaseQuantities PhaseNow() { return UpdatePhaseAt(UtcNow()); }
 
 PointerPhase PointerPhaseOf(const PhaseQuantities& phase) { return {phase.percent, phase.waxing, shell.hemisphere}; }
 
 void OnTick() {
   if (shell.pointer.closing()) return;
   const std::int64_t now = UtcNow();  // once per tick
-  const PhaseQuantities phase = PhaseAt(now);
+  const PhaseQuantities phase = UpdatePhaseAt(now);
   if (shell.cursors) shell.pointer.ApplyPhaseCursor(PointerPhaseOf(phase), *shell.cursors);
   if (!shell.item && !shell.menu) return;
   const TipLines lines = shell.tip.At(now, phase);

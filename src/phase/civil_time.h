@@ -54,6 +54,11 @@ constexpr ClockFields ProgramClockFromUtc(const ClockFields& utc) {
   return CivilFromSeconds(SecondsFromCivil(utc) + kProgramClockOffsetSeconds);
 }
 
+// The same for an instant in UTC seconds since 1970.
+constexpr ClockFields ProgramClockAt(std::int64_t utcSeconds) {
+  return ProgramClockFromUtc(CivilFromSeconds(utcSeconds));
+}
+
 // The UTC reading of UTC+9 wall-clock fields.
 constexpr ClockFields UtcFromProgramClock(const ClockFields& programClock) {
   return CivilFromSeconds(SecondsFromCivil(programClock) - kProgramClockOffsetSeconds);

@@ -18,7 +18,7 @@ constexpr int kMaxSteps = 32;
 constexpr double kFull = 180.0;
 
 double ElongationAt(std::int64_t utcSeconds) {
-  return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utcSeconds))).elongation;
+  return UpdatePhaseAt(utcSeconds).elongation;
 }
 
 // The smallest s in (lo, hi] for which reached(s) holds, given that it holds

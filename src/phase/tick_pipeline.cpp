@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "phase/civil_time.h"
 #include "phase/ephemeris.h"
 
 namespace quillomere {
@@ -55,6 +56,8 @@ PhaseQuantities UpdatePhase(const ClockFields& clock) {
   q.waxing = q.elongation < kHalfCircle;
   return q;
 }
+
+PhaseQuantities UpdatePhaseAt(std::int64_t utcSeconds) { return UpdatePhase(ProgramClockAt(utcSeconds)); }
 
 double Elongation(double moonLongitude, double sunLongitude) {
   // The test is strict on purpose: at equal longitudes the second form gives

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "phase/clock_fields.h"
 
 // The per-tick pipeline: clock fields -> Julian Day -> time argument T ->
@@ -42,6 +44,10 @@ double ComputeJulianDay(int year, int month, int day);
 
 // The whole pipeline for one UTC+9 wall-clock reading.
 PhaseQuantities UpdatePhase(const ClockFields& clock);
+
+// The same for an instant in UTC seconds since 1970, read as the UTC+9
+// clock: what every shell computes once a tick.
+PhaseQuantities UpdatePhaseAt(std::int64_t utcSeconds);
 
 // The Moon's longitude minus the Sun's, in (0, 360]: equal longitudes give
 // 360, never 0, so the new Moon counts as waning.

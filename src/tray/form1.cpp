@@ -158,8 +158,6 @@ std::int64_t UtcNow() {
   return SecondsFromCivil({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond});
 }
 
-PhaseQuantities PhaseAt(std::int64_t utc) { return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utc))); }
-
 // A UTC instant on the machine's local clock, where the user reads the tip.
 ClockFields LocalFields(std::int64_t utc) {
   const ClockFields u = CivilFromSeconds(utc);
@@ -230,7 +228,7 @@ bool StartTimer1() {
 
 PointerPhase PointerPhaseOf(const PhaseQuantities& phase) { return {phase.percent, phase.waxing, form1.hemisphere}; }
 
-PointerPhase PhaseNow() { return PointerPhaseOf(PhaseAt(UtcNow())); }
+PointerPhase PhaseNow() { return PointerPhaseOf(UpdatePhaseAt(UtcNow())); }
 
 // Load handler: menu, tray icon, timer. The window stays hidden.
 LRESULT OnCreate(HWND window) {
@@ -243,7 +241,7 @@ LRESULT OnCreate(HWND window) {
   form1.trayIconRecord = MakeTrayIconRecord(HandleValue(window), 0, kProductName);
   LoadTrayIcon(WindowDpi(window));
   const std::int64_t now = UtcNow();
-  UpdateTip(PhaseAt(now), now);
+  UpdateTip(UpdatePhaseAt(now), now);
   // Fails when the shell is not up yet (a start from the Startup folder);
   // the timer tries again.
   form1.iconAdded = AddTrayIcon();
@@ -263,7 +261,7 @@ void OnTimer1() {
   if (form1.pointer.closing()) return;
   if (!form1.iconAdded) form1.iconAdded = AddTrayIcon();
   const std::int64_t now = UtcNow();
-  const PhaseQuantities phase = PhaseAt(now);
+  const PhaseQuantities phase = UpdatePhaseAt(now);
   form1.pointer.ApplyPhaseCursor(PointerPhaseOf(phase), *form1.cursors);
   UpdateTip(phase, now);
 }

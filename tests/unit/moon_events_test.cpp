@@ -11,7 +11,7 @@ namespace quillomere {
 namespace {
 
 double ElongationAt(std::int64_t utcSeconds) {
-  return UpdatePhase(ProgramClockFromUtc(CivilFromSeconds(utcSeconds))).elongation;
+  return UpdatePhaseAt(utcSeconds).elongation;
 }
 
 std::int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
