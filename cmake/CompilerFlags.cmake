@@ -46,7 +46,9 @@ if(MINGW)
 endif()
 
 if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)
+  # The library's own checks too: an empty optional or a vector read past
+  # its end aborts at the line, not somewhere later.
   target_compile_options(quillomere_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   target_link_options(quillomere_flags INTERFACE -fsanitize=address,undefined)
 endif()

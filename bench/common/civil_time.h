@@ -11,8 +11,8 @@
 namespace quillomere::bench {
 
 inline constexpr std::int64_t kMinutesPerDay = 1440;
-// The tray program reads its clock as UTC+9.
-inline constexpr std::int64_t kLocalOffsetMinutes = 9 * 60;
+// The program's UTC+9 clock, in minutes.
+inline constexpr std::int64_t kLocalOffsetMinutes = quillomere::kProgramClockOffsetSeconds / 60;
 
 using quillomere::DaysFromCivil;
 

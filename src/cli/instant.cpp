@@ -10,17 +10,8 @@ namespace quillomere::cli {
 namespace {
 
 constexpr std::string_view kExpectedForm = "expected YYYY-MM-DDThh:mm:ss with Z, +hh:mm, -hh:mm or nothing after it";
-constexpr int kFirstYear = 1583;  // where the Gregorian calendar rule starts
-constexpr int kLastYear = 9999;
 constexpr int kMaxOffsetSeconds = 18 * 3600;
 constexpr std::int64_t kSecondsPerDay = quillomere::kSecondsPerDay;
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 // Reads `width` decimal digits at `pos`; false when any is not a digit.
 bool ReadDigits(std::string_view text, std::size_t pos, std::size_t width, int& out) {

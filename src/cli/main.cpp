@@ -7,14 +7,16 @@
 #include <string_view>
 
 #include "cli/instant.h"
-#include "cli/local_zone.h"
 #include "cli/phase_report.h"
+#include "platform/clock.h"
+#include "platform/user_region.h"
 #include "product.h"
 
 namespace {
 
 using quillomere::Hemisphere;
 namespace cli = quillomere::cli;
+namespace platform = quillomere::platform;
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
@@ -29,7 +31,8 @@ constexpr char kUsage[] =
     "                 nothing for this machine's local time; default: now\n"
     "  --at -         read one instant per line from standard input\n"
     "  --hemisphere H north or south: which way round the Moon is seen; default:\n"
-    "                 north (on Windows: from the user's region)\n"
+    "                 from the user's region, as the program takes it (Windows:\n"
+    "                 the region setting; Linux: the locale's territory)\n"
     "  --json         one JSON object per instant, on one line\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
@@ -47,13 +50,13 @@ void Print(const cli::PhaseReport& report, bool json) {
 
 // "where" is empty for --at, "line N: " in batch mode.
 bool Answer(std::string_view text, const Options& options, const std::string& where) {
-  const cli::ResolvedInstant instant = cli::ReadInstant(text, cli::LocalOffsetAt);
+  const cli::ResolvedInstant instant = cli::ReadInstant(text, platform::LocalOffsetAt);
   if (!instant.ok) {
     std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << instant.error
               << "\n";
     return false;
   }
-  Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, cli::LocalOffsetAt),
+  Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
         options.json);
   return true;
 }
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     if (arg == "--version") {
-      std::cout << quillomere::kVersionText << "\n";
+      std::cout << quillomere::kVersionMessage << "\n";
       return kExitOk;
     }
     // "--name value" or "--name=value".
@@ -128,13 +131,13 @@ int main(int argc, char** argv) {
       return UsageError("unknown argument \"" + std::string(arg) + "\"");
     }
   }
-  options.hemisphere = hemisphere ? *hemisphere : cli::DefaultHemisphere();
+  options.hemisphere = hemisphere ? *hemisphere : platform::UserHemisphere();
 
   if (at && *at == "-") return RunBatch(options);
   if (at) return Answer(*at, options, "") ? kExitOk : kExitBadInput;
 
-  const std::int64_t now = cli::UtcNow();
-  const std::optional<int> offset = cli::LocalOffsetAt(now);
-  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, cli::LocalOffsetAt), options.json);
+  const std::int64_t now = platform::UtcNow();
+  const std::optional<int> offset = platform::LocalOffsetAt(now);
+  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options.json);
   return kExitOk;
 }

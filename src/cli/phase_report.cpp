@@ -21,8 +21,6 @@ const char* HemisphereName(Hemisphere hemisphere) {
   return hemisphere == Hemisphere::kSouth ? "south" : "north";
 }
 
-constexpr int kLastYear = 9999;  // the last year a four-digit instant shows
-
 MoonEvent MakeEvent(std::int64_t utcSeconds, LocalOffsetFunction localOffsetAt) {
   const std::optional<int> offset = localOffsetAt(utcSeconds);
   return {utcSeconds, offset ? *offset : 0};

@@ -33,4 +33,15 @@ class CursorSystem {
   virtual bool ReloadCursorScheme() = 0;
 };
 
+// For a shell that cannot change the pointer here (no cursor files, no
+// display): it loads nothing, so nothing is ever installed, and there is
+// nothing of the user's to put back.
+class NoCursorSystem final : public CursorSystem {
+ public:
+  CursorHandle LoadCursorFile(std::string_view) override { return nullptr; }
+  bool SetSystemArrow(CursorHandle) override { return false; }
+  void DestroyCursor(CursorHandle) override {}
+  bool ReloadCursorScheme() override { return true; }
+};
+
 }  // namespace quillomere

@@ -18,19 +18,19 @@ class BusyScope {
 
 }  // namespace
 
-void PhasePointer::ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors) {
-  if (closing_ || busy_) return;
+bool PhasePointer::ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors) {
+  if (closing_ || busy_) return false;
   // The platform is not called while the percent and the picture stay.
   if (lastPercent_ == phase.percent &&
       triedFile_ == PhaseCursorFile(phase.percent, phase.waxing, phase.hemisphere)) {
-    return;
+    return false;
   }
-  InstallPhaseFile(phase, cursors);
+  return InstallPhaseFile(phase, cursors);
 }
 
-void PhasePointer::ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors) {
-  if (closing_ || busy_ || !lastPercent_) return;
-  InstallPhaseFile(now, cursors);
+bool PhasePointer::ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors) {
+  if (closing_ || busy_ || !lastPercent_) return false;
+  return InstallPhaseFile(now, cursors);
 }
 
 void PhasePointer::RestoreDefaultCursor(CursorSystem& cursors) {
@@ -42,14 +42,15 @@ void PhasePointer::RestoreDefaultCursor(CursorSystem& cursors) {
   if (!cursors.ReloadCursorScheme()) InstallCursorFile(cursors, kDefaultCursorFile);
 }
 
-void PhasePointer::InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors) {
+bool PhasePointer::InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors) {
   const BusyScope busy(busy_);
   const std::string_view file = PhaseCursorFile(phase.percent, phase.waxing, phase.hemisphere);
-  if (!file.empty()) InstallCursorFile(cursors, file);
+  const bool installed = !file.empty() && InstallCursorFile(cursors, file);
   // Moves on even when nothing was installed: the file is tried again at the
   // next change, not on every tick.
   lastPercent_ = phase.percent;
   triedFile_ = file;
+  return installed;
 }
 
 bool PhasePointer::InstallCursorFile(CursorSystem& cursors, std::string_view bareName) {

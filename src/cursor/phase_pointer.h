@@ -35,13 +35,14 @@ class PhasePointer {
   // the band table gives another file than the last one tried: a clock
   // jump, a resume or a change of hemisphere that keeps the percent but not
   // the picture. A file that cannot be installed is tried again at the next
-  // such change, not every tick.
-  void ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors);
+  // such change, not every tick. Returns whether a file became the arrow.
+  bool ApplyPhaseCursor(const PointerPhase& phase, CursorSystem& cursors);
 
   // The system put its own arrow back: installs the file for the phase of
   // now (not the one from before a sleep). Nothing before the first tick,
-  // during the pointer's own cursor calls, or after the close.
-  void ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors);
+  // during the pointer's own cursor calls, or after the close. Returns
+  // whether a file became the arrow.
+  bool ReinstallPhaseCursor(const PointerPhase& now, CursorSystem& cursors);
 
   // Puts the user's own pointer back, once: the user's cursor scheme, or
   // "default.cur" where the scheme cannot be reloaded. Afterwards the
@@ -57,7 +58,7 @@ class PhasePointer {
   bool InstallCursorFile(CursorSystem& cursors, std::string_view bareName);
 
   // Installs the file for the phase and remembers it as the last one tried.
-  void InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors);
+  bool InstallPhaseFile(const PointerPhase& phase, CursorSystem& cursors);
 
   std::optional<int> lastPercent_;  // empty until the first tick
   std::string_view triedFile_;      // the band's file at the last install

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "linux/autostart_entry.h"
+#include "linux/desktop/autostart_entry.h"
 #include "linux/linux_shell.h"
 
 int main(int argc, char** argv) {

@@ -11,8 +11,22 @@
 namespace quillomere {
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
-// The phase computation reads its clock fields as UTC+9.
+// The phase computation reads its clock fields as UTC+9; every other offset
+// of that clock (the pipeline's hours, the tools' minutes) is this one.
 inline constexpr std::int64_t kProgramClockOffsetSeconds = 9 * 3600;
+
+// The years the computation takes: the Gregorian calendar rule starts in
+// 1583, and a four-digit year ends with 9999.
+inline constexpr int kFirstYear = 1583;
+inline constexpr int kLastYear = 9999;
+
+constexpr bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Month 1-12.
+constexpr int DaysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
 
 // Days from 1970-01-01 to year-month-day (month 1-12, day 1-31).
 constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
@@ -56,12 +70,7 @@ constexpr ClockFields ProgramClockFromUtc(const ClockFields& utc) {
 
 // The same for an instant in UTC seconds since 1970.
 constexpr ClockFields ProgramClockAt(std::int64_t utcSeconds) {
-  return ProgramClockFromUtc(CivilFromSeconds(utcSeconds));
-}
-
-// The UTC reading of UTC+9 wall-clock fields.
-constexpr ClockFields UtcFromProgramClock(const ClockFields& programClock) {
-  return CivilFromSeconds(SecondsFromCivil(programClock) - kProgramClockOffsetSeconds);
+  return CivilFromSeconds(utcSeconds + kProgramClockOffsetSeconds);
 }
 
 }  // namespace quillomere

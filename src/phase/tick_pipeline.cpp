@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kJ2000 = 2451545.0;        // Julian Day of the epoch of T
 constexpr double kDaysPerCentury = 36525.0;
-constexpr double kUtcOffsetHours = 9.0;     // the clock fields are UTC+9
+// The clock fields are UTC+9 (9.0 exactly).
+constexpr double kUtcOffsetHours = static_cast<double>(kProgramClockOffsetSeconds) / 3600.0;
 constexpr double kDeltaTBaseYear = 1934.0;  // deltaT = year - 1934 seconds
 constexpr double kHalfCircle = 180.0;
 

@@ -71,4 +71,16 @@ TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& new
   return EventsLine(fullLocal, newLocal, fullFirst, language, true);
 }
 
+TipText LongTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
+  return {PhaseLine(moment.percent, moment.waxing, language),
+          MoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
+                         language)};
+}
+
+TipText ShortTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
+  return {PhaseLine(moment.percent, moment.waxing, language),
+          ShortMoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
+                              language)};
+}
+
 }  // namespace quillomere

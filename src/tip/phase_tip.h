@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "phase/clock_fields.h"
+#include "tip/tip_moment.h"
 
 // The phase in words, for every shell's tooltip: UTF-8 lines, without a
 // newline; the shell joins them ("Quillomere", the phase line, the events
@@ -21,8 +23,8 @@
 // longest Japanese phase line, "100 % 欠けていく月", is 18 bytes and the
 // longest events line, "満月 12月31日 23:59・新月 12月31日 23:59", 40: with
 // "Quillomere" and two newlines that is 70 bytes and the NUL, more than the
-// 65 bytes (NUL included) of the Windows tray program's tip record, so the
-// tray drops the events line there; the two-line tip takes at most 30.
+// 65 bytes (NUL included) of the Windows tray program's tip record. So the
+// Windows tip takes the short events line below, which fits.
 
 namespace quillomere {
 
@@ -58,5 +60,18 @@ TipLine MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal
 // tray's record, where the long form would not.
 TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
                             TipLanguage language);
+
+// UTC seconds to the machine's wall clock (the platform's LocalFieldsAt).
+using LocalClock = ClockFields (*)(std::int64_t utcSeconds);
+
+// The tip's two lines for a moment: the phase line and the events line,
+// the events in local time, the sooner first.
+struct TipText {
+  TipLine phase;
+  TipLine events;
+};
+TipText LongTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language);
+// With the short events line, for the 64 bytes of the Windows tip.
+TipText ShortTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language);
 
 }  // namespace quillomere

@@ -26,7 +26,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
   // the only harm is a second icon.
   if (!instanceMutex) ::OutputDebugStringW(L"Quillomere: the single-instance mutex cannot be created\n");
 
-  if (quillomere::tray::CreateForm1(instance) == nullptr) {
+  // Lives as long as the message loop; the window keeps a pointer to it.
+  quillomere::tray::Form1 form1;
+  if (form1.Create(instance) == nullptr) {
     ::OutputDebugStringW(L"Quillomere: the hidden window cannot be created\n");
     return 1;
   }

@@ -2,15 +2,6 @@
 
 namespace quillomere::tray {
 
-std::optional<TipMoment> TrayTipSchedule::Due(const PhaseQuantities& phase, std::int64_t utcNow) {
-  const bool eventsMoved = events_.Update(utcNow);
-  if (shown_ && !eventsMoved && shown_->percent == phase.percent && shown_->waxing == phase.waxing) {
-    return std::nullopt;
-  }
-  shown_ = TipMoment{phase.percent, phase.waxing, events_.fullMoon(), events_.newMoon()};
-  return shown_;
-}
-
 std::size_t FitTipLines(const std::string_view* lines, std::size_t count, char* out, std::size_t capacity) {
   if (capacity == 0) return 0;
   for (; count > 0; --count) {

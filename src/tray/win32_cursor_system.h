@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
-#include "tray/failure_log.h"
+#include "session/failure_log.h"
 #include "tray/module_path.h"
 
 // The cursor calls over user32. Cursor files are read from the executable's

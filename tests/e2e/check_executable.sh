@@ -33,7 +33,7 @@ grep -qE -- '--type=16 ' <<<"$resources" || fail "no version block"
 grep -qE -- '--type=24 --name=1 ' <<<"$resources" || fail "no application manifest"
 
 # The version block: Japanese, Unicode strings, the file version of the product.
-file_version=$(sed -n 's/^#define QUILLOMERE_VERSION_TEXT "\([^"]*\)".*/\1/p' "$version_h")
+file_version=$(sed -n 's/^#define QUILLOMERE_FILE_VERSION "\([^"]*\)".*/\1/p' "$version_h")
 numbers=$(sed -n 's/^#define QUILLOMERE_VERSION_NUMBERS \([0-9, ]*\)$/\1/p' "$version_h" | tr -d ' ')
 [[ $file_version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$version_h gives file version '$file_version'"
 IFS=, read -r v1 v2 v3 v4 <<<"$numbers"

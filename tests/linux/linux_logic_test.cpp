@@ -9,21 +9,24 @@
 #include <vector>
 
 #include "cursor/hemisphere.h"
-#include "linux/autostart_entry.h"
-#include "linux/data_folder.h"
-#include "linux/locale_hemisphere.h"
-#include "linux/tray_tip.h"
+#include "linux/desktop/autostart_entry.h"
+#include "linux/desktop/data_folder.h"
+#include "platform/locale_territory.h"
+#include "session/moon_session.h"
+#include "tip/phase_tip.h"
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
-#include "linux/session_kind.h"
-#include "linux/status_notifier_item.h"
-#include "linux/tray_menu.h"
-#include "linux/xsettings.h"
+#include "linux/desktop/session_kind.h"
+#include "linux/dbus/status_notifier_item.h"
+#include "linux/dbus/tray_menu.h"
+#include "linux/x11/xsettings.h"
 
 namespace quillomere::linux_shell {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::EffectiveLocale;
+using platform::LocaleTerritory;
 
 TEST(LocaleTerritory, TakesTheTwoLettersAfterTheUnderscore) {
   const struct {
@@ -222,35 +225,40 @@ TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {
   }
 }
 
+// The Linux tip's words come from the session's moment: the phase, and the
+// next events in local time, kept until the sooner has passed.
 TEST(TrayTip, ThePhaseAndTheNextEventsInLocalTimeKeptUntilThePassOfTheSooner) {
-  // 2000-01-01 00:00 UTC+9; the tip's local clock here is UTC+9 too.
+  // 2000-01-01 00:00 UTC+9, 30 % and waning; the tip's local clock here is UTC+9 too.
   const std::int64_t start = SecondsFromCivil({1999, 12, 31, 15, 0, 0});
-  TrayTip tip([](std::int64_t utc) { return CivilFromSeconds(utc + 9 * 3600); });
-  PhaseQuantities phase;
-  phase.percent = 30;
-  phase.waxing = false;
-  const TipLines first = tip.At(start, phase);
+  const LocalClock local = [](std::int64_t utc) { return CivilFromSeconds(utc + 9 * 3600); };
+  NoCursorSystem cursors;
+  MoonSession session(cursors, Hemisphere::kNorth);
+  const auto at = [&](std::int64_t utc) {
+    session.Tick(utc);
+    return LongTipText(session.tip(), local, TipLanguage::kJapanese);
+  };
+  const TipText first = at(start);
   EXPECT_EQ(first.phase, "30 % 欠けていく月");
   const std::int64_t nextNew = NextNewMoon(start);
   const std::int64_t nextFull = NextFullMoon(start);
   ASSERT_LT(nextNew, nextFull);
-  const auto local = [](std::int64_t utc) { return CivilFromSeconds(utc + 9 * 3600); };
   const ClockFields n = local(nextNew);
   const std::string newText = "新月 " + std::to_string(n.month) + "月" + std::to_string(n.day) + "日 ";
-  EXPECT_EQ(first.events.rfind(newText, 0), 0U) << first.events;  // the sooner first
+  EXPECT_EQ(first.events.view().rfind(newText, 0), 0U) << first.events.view();  // the sooner first
   // One second before the new Moon the same events; at it, the one after.
-  EXPECT_EQ(tip.At(nextNew - 1, phase).events, first.events);
-  const TipLines after = tip.At(nextNew, phase);
-  EXPECT_NE(after.events, first.events);
-  EXPECT_EQ(after.events.rfind("満月 ", 0), 0U) << after.events;
+  EXPECT_EQ(at(nextNew - 1).events.str(), first.events.str());
+  const TipText after = at(nextNew);
+  EXPECT_NE(after.events.str(), first.events.str());
+  EXPECT_EQ(after.events.view().rfind("満月 ", 0), 0U) << after.events.view();
   // A clock set back a year finds that year's events, not the kept ones.
-  const TipLines back = tip.At(start - 365 * kSecondsPerDay, phase);
+  const TipText back = at(start - 365 * kSecondsPerDay);
   const ClockFields f = local(NextFullMoon(start - 365 * kSecondsPerDay));
-  EXPECT_NE(back.events.find(std::to_string(f.month) + "月" + std::to_string(f.day) + "日"), std::string::npos)
-      << back.events;
-  phase.percent = 79;
-  phase.waxing = true;
-  EXPECT_EQ(tip.At(start, phase).phase, "79 % 満ちていく月");
+  EXPECT_NE(back.events.str().find(std::to_string(f.month) + "月" + std::to_string(f.day) + "日"), std::string::npos)
+      << back.events.view();
+  TipMoment waxing = session.tip();
+  waxing.percent = 79;
+  waxing.waxing = true;
+  EXPECT_EQ(LongTipText(waxing, local, TipLanguage::kJapanese).phase, "79 % 満ちていく月");
 }
 
 TEST(SessionKind, WaylandByEitherVariable) {

@@ -115,6 +115,25 @@ class BadCursorFiles(Session):
                 self.assertEqual(self.end_program(program)[0], 0)
                 shutil.rmtree(os.path.dirname(copy))
 
+    def test_without_its_cursor_folder_it_leaves_the_pointer_alone_and_survives_fresh_arrows(self):
+        # The program alone in a folder: no cursors/ beside it, no share/ above.
+        root = os.path.join(self.dir, "alone", "bin")
+        os.makedirs(root)
+        shutil.copy2(PROGRAM, root)
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+        program = self.start_program(os.path.join(root, "quillomere"))
+        self.assertIn("cannot find the program's cursors", program.stderr.readline())
+        # Toolkits make a fresh named arrow for every new window; each is a
+        # cursor notice the program must not answer with a cursor it lacks.
+        for i in range(3):
+            self.probe_windows(("fresh-window", 300 + 40 * i, 450))
+        time.sleep(1.2)  # one more tick
+        self.assertIsNone(program.poll(), "the program ended")
+        self.assertEqual(self.pictures(centres), before)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+
 
 class Installed(Session):
     def test_the_installed_program_finds_its_cursors_under_the_prefix(self):

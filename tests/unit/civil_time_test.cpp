@@ -26,7 +26,7 @@ TEST(ProgramClockFromUtc, AddsNineHoursAcrossEveryCalendarEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(SecondsFromCivil(c.utc));
     EXPECT_EQ(ProgramClockFromUtc(c.utc), c.programClock);
-    EXPECT_EQ(UtcFromProgramClock(c.programClock), c.utc);
+    EXPECT_EQ(ProgramClockAt(SecondsFromCivil(c.utc)), c.programClock);
   }
 }
 

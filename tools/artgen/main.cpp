@@ -23,7 +23,7 @@
 #include "canvas.h"
 #include "cursor_table.h"
 #include "icon_container.h"
-#include "linux/xcursor_name.h"
+#include "cursor/xcursor_name.h"
 #include "preview.h"
 #include "xcursor_file.h"
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "linux/dbus/sd_bus_handles.h"
+#include "session/failure_log.h"
+
+// The tray icon as a StatusNotifierItem: the object the tray host reads
+// (icon, title, tip, where the menu is) and its registration with the
+// session's StatusNotifierWatcher. Without a watcher the program goes on and
+// registers when one appears.
+
+namespace quillomere::linux_shell {
+
+// One image of IconPixmap: ARGB32, each pixel four bytes in network order
+// (alpha, red, green, blue), rows from the top.
+struct IconPixmap {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> argb;
+};
+
+class StatusNotifierItem {
+ public:
+  StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures);
+  StatusNotifierItem(const StatusNotifierItem&) = delete;
+  StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+  // Publishes the object, watches for the watcher and registers.
+  bool Publish();
+
+  // The phase for the title and the tip, the next full and new Moon for the
+  // tip; hosts hear of the change (the session says when there is one).
+  void SetTip(const std::string& phaseLine, const std::string& eventsLine);
+
+ private:
+  void Register();
+  static int OnRegistered(sd_bus_message* reply, void* self, sd_bus_error* error);
+  static int OnWatcherOwnerChanged(sd_bus_message* signal, void* self, sd_bus_error* error);
+  static int GetString(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void* self,
+                       sd_bus_error*);
+  static int GetIconPixmap(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self,
+                           sd_bus_error*);
+  static int GetToolTip(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self,
+                        sd_bus_error*);
+  static int GetItemIsMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
+                           sd_bus_error*);
+  static int GetWindowId(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
+                         sd_bus_error*);
+  static int GetMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*);
+  static int Ignore(sd_bus_message* call, void*, sd_bus_error*);
+  static const sd_bus_vtable kVtable[];
+
+  std::string Title() const;
+
+  sd_bus* bus_;
+  std::vector<IconPixmap> icon_;
+  std::string phaseLine_;
+  std::string eventsLine_;
+  UniqueSlot object_;
+  UniqueSlot watcherMatch_;
+  UniqueSlot registerCall_;
+  FailureLog& failures_;
+};
+
+// ARGB32 in network order from premultiplied native ARGB pixels, as
+// libXcursor hands them out: tray hosts want straight alpha.
+std::vector<std::uint8_t> NetworkArgbFromPremultiplied(const std::uint32_t* pixels, std::size_t count);
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,23 @@
+#include "linux/dbus/tray_menu.h"
+
+namespace quillomere::linux_shell {
+
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine) {
+  return {
+      {kPhaseItemId, phaseLine, false, false},
+      {kEventsItemId, eventsLine, false, false},
+      {2, "", true, true},
+      {kEndItemId, "終了", true, false},
+      {4, "", true, true},
+      {kVersionItemId, "バージョン", true, false},
+  };
+}
+
+MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId) {
+  if (eventId != "clicked") return MenuAction::kNone;
+  if (id == kEndItemId) return MenuAction::kQuit;
+  if (id == kVersionItemId) return MenuAction::kShowVersion;
+  return MenuAction::kNone;
+}
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,103 @@
+#include "linux/x11/restore_guard.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "linux/x11/user_arrow.h"
+#include "linux/x11/x11_error_log.h"
+#include "linux/x11/x11_handles.h"
+
+namespace quillomere::linux_shell {
+
+namespace {
+
+constexpr char kDismissed = 'd';
+
+void WriteGuardLine(std::string_view line) {
+  std::fprintf(stderr, "quillomere-guard: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+[[noreturn]] void GuardMain(int pipe) {
+  // A Ctrl+C or a hang-up reaches the whole process group: the guard must
+  // outlive the program to do its work.
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
+  ::prctl(PR_SET_NAME, "quillomere-guard", 0, 0, 0);
+  char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(pipe, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got == 1 && byte == kDismissed) ::_exit(0);
+
+  FailureLog failures(WriteGuardLine);
+  const X11ErrorLog errors(failures, nullptr);
+  const UniqueDisplay display(XOpenDisplay(nullptr));
+  if (!display) {
+    std::fputs("quillomere-guard: the display is gone; nothing to put back\n", stderr);
+    ::_exit(0);
+  }
+  RestoreUserArrow(display.get());
+  ::_exit(0);
+}
+
+}  // namespace
+
+std::optional<RestoreGuard> RestoreGuard::Start() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    std::perror("quillomere: cannot start the guard that restores the pointer (pipe)");
+    return std::nullopt;
+  }
+  const pid_t child = ::fork();
+  if (child < 0) {
+    std::perror("quillomere: cannot start the guard that restores the pointer (fork)");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    ::close(ends[1]);
+    GuardMain(ends[0]);
+  }
+  ::close(ends[0]);
+  return RestoreGuard(ends[1], child);
+}
+
+RestoreGuard::RestoreGuard(RestoreGuard&& other) noexcept : pipe_(other.pipe_), child_(other.child_) {
+  other.pipe_ = -1;
+  other.child_ = -1;
+}
+
+RestoreGuard& RestoreGuard::operator=(RestoreGuard&& other) noexcept {
+  if (this != &other) {
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = other.pipe_;
+    child_ = other.child_;
+    other.pipe_ = -1;
+    other.child_ = -1;
+  }
+  return *this;
+}
+
+RestoreGuard::~RestoreGuard() {
+  if (pipe_ >= 0) ::close(pipe_);
+}
+
+void RestoreGuard::Dismiss() {
+  if (pipe_ < 0) return;
+  const char byte = kDismissed;
+  if (::write(pipe_, &byte, 1) != 1) std::perror("quillomere: cannot dismiss the pointer guard");
+  ::close(pipe_);
+  pipe_ = -1;
+  if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  child_ = -1;
+}
+
+}  // namespace quillomere::linux_shell

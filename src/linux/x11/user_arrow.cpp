@@ -1,0 +1,137 @@
+#include "linux/x11/user_arrow.h"
+
+#include <X11/Xatom.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "linux/x11/arrow_names.h"
+#include "linux/x11/xsettings.h"
+
+namespace quillomere::linux_shell {
+
+namespace {
+
+constexpr int kBaseCursorSize = 24;
+constexpr double kBaseDpi = 96.0;
+
+// The XSETTINGS property of the screen's settings manager, if one runs.
+std::optional<CursorSettings> ReadXSettings(Display* display) {
+  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+  const Atom selectionAtom = XInternAtom(display, selection.c_str(), False);
+  const Window owner = XGetSelectionOwner(display, selectionAtom);
+  if (owner == None) return std::nullopt;
+  const Atom settingsAtom = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  // A quarter of a megabyte is far more than any desktop's settings.
+  const int status = XGetWindowProperty(display, owner, settingsAtom, 0, 65536, False, settingsAtom, &type, &format,
+                                        &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || type != settingsAtom || format != 8 || data == nullptr) return std::nullopt;
+  return ParseXSettingsCursor(std::vector<std::uint8_t>(data, data + count));
+}
+
+int ScaledDefaultSize(Display* display) {
+  const char* dpiText = XGetDefault(display, "Xft", "dpi");
+  if (dpiText == nullptr) return kBaseCursorSize;
+  char* end = nullptr;
+  const double dpi = std::strtod(dpiText, &end);
+  if (end == dpiText || !(dpi >= kBaseDpi) || dpi > 16 * kBaseDpi) return kBaseCursorSize;
+  return static_cast<int>(std::lround(kBaseCursorSize * dpi / kBaseDpi));
+}
+
+bool SizeIsSetByUser(Display* display) {
+  const char* resource = XGetDefault(display, "Xcursor", "size");
+  const char* environment = std::getenv("XCURSOR_SIZE");
+  return (resource != nullptr && std::atoi(resource) > 0) || (environment != nullptr && std::atoi(environment) > 0);
+}
+
+}  // namespace
+
+UserCursorTheme ReadUserCursorTheme(Display* display) {
+  UserCursorTheme user;
+  const std::optional<CursorSettings> settings = ReadXSettings(display);
+  if (settings && settings->theme) {
+    user.theme = *settings->theme;
+  } else if (const char* theme = XcursorGetTheme(display); theme != nullptr && *theme != '\0') {
+    user.theme = theme;
+  } else {
+    user.theme = "default";
+  }
+  if (settings && settings->size) {
+    user.size = *settings->size;
+  } else if (SizeIsSetByUser(display)) {
+    user.size = XcursorGetDefaultSize(display);
+  } else {
+    user.size = ScaledDefaultSize(display);
+  }
+  return user;
+}
+
+UniqueXcursorImages LoadUserArrowImages(const UserCursorTheme& theme) {
+  for (const char* name : kArrowNames) {
+    UniqueXcursorImages images(XcursorLibraryLoadImages(name, theme.theme.c_str(), theme.size));
+    if (images && images->nimage > 0) return images;
+  }
+  return nullptr;
+}
+
+bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image) {
+  if (shown.width != image.width || shown.height != image.height || shown.xhot != image.xhot ||
+      shown.yhot != image.yhot) {
+    return false;
+  }
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  for (std::size_t i = 0; i < count; ++i) {
+    if ((shown.pixels[i] & 0xFFFFFFFFUL) != image.pixels[i]) return false;
+  }
+  return true;
+}
+
+bool RestoreUserArrow(Display* display) {
+  const UserCursorTheme user = ReadUserCursorTheme(display);
+  const UniqueXcursorImages images = LoadUserArrowImages(user);
+  if (!images) {
+    std::cerr << "quillomere: the cursor theme \"" << user.theme << "\" has no arrow at " << user.size
+              << " px to put back\n";
+    return false;
+  }
+  const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
+  if (arrow == None) return false;
+  XFixesSetCursorName(display, arrow, kArrowNames[0]);
+
+  bool shown = false;
+  for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+    for (const char* name : kArrowNames) XFixesChangeCursorByName(display, arrow, name);
+    XSync(display, False);
+    const UniqueXCursorImage now(XFixesGetCursorImage(display));
+    // Only an arrow name says the pointer is over an arrow; an I-beam or a
+    // hand there tells nothing about the restore.
+    if (now == nullptr) break;
+    shown = !IsArrowName(display, now->atom) || ShowsImage(*now, *images->images[0]);
+  }
+  if (!shown) std::cerr << "quillomere: the X server still shows another arrow after putting the user's back\n";
+  XFreeCursor(display, arrow);
+  XFlush(display);
+  return true;
+}
+
+bool IsArrowName(Display* display, Atom name) {
+  if (name == None) return false;
+  const UniqueXData<char> text(XGetAtomName(display, name));
+  if (!text) return false;
+  for (const char* arrow : kArrowNames) {
+    if (std::strcmp(text.get(), arrow) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "linux/x11/x11_handles.h"
+
+// The user's own arrow: the cursor theme and size the desktop asks for, and
+// putting that theme's arrow back under every arrow name.
+
+namespace quillomere::linux_shell {
+
+struct UserCursorTheme {
+  std::string theme;  // "default" when nothing names one
+  int size = 24;      // pixels
+};
+
+// XSETTINGS Gtk/CursorThemeName and Gtk/CursorThemeSize first (what GTK
+// programs follow), else the Xcursor.theme and Xcursor.size resources or
+// XCURSOR_THEME and XCURSOR_SIZE, else the default theme at 24 px times the
+// display's scale (Xft.dpi / 96).
+UserCursorTheme ReadUserCursorTheme(Display* display);
+
+// Loads the theme's arrow at the user's size; null when the theme has none.
+UniqueXcursorImages LoadUserArrowImages(const UserCursorTheme& theme);
+
+// Whether the cursor the server shows is this picture, pixel for pixel.
+bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image);
+
+// Applies the user's arrow under every arrow name and reads the pointer
+// back; tries once more when the server still shows something else under
+// an arrow name. False when the theme has no arrow to apply.
+bool RestoreUserArrow(Display* display);
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,84 @@
+#include "linux/x11/x11_cursor_system.h"
+
+#include <string>
+#include <utility>
+
+#include "linux/x11/arrow_names.h"
+#include "linux/x11/user_arrow.h"
+#include "cursor/xcursor_name.h"
+
+namespace quillomere::linux_shell {
+
+namespace {
+
+CursorHandle ToHandle(Cursor cursor) { return reinterpret_cast<CursorHandle>(static_cast<std::uintptr_t>(cursor)); }
+Cursor FromHandle(CursorHandle handle) { return static_cast<Cursor>(reinterpret_cast<std::uintptr_t>(handle)); }
+
+}  // namespace
+
+X11CursorSystem::X11CursorSystem(Display* display, std::filesystem::path cursorFolder, int size,
+                                 FailureLog& failures)
+    : display_(display), folder_(std::move(cursorFolder)), size_(size), failures_(failures) {
+  XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
+}
+
+X11CursorSystem::~X11CursorSystem() {
+  for (const auto& entry : loaded_) XFreeCursor(display_, entry.first);
+  if (installed_ != None) XFreeCursor(display_, installed_);
+}
+
+CursorHandle X11CursorSystem::LoadCursorFile(std::string_view bareName) {
+  const std::string name(XcursorName(bareName));
+  // Only names of our own files: nothing from the band table has a slash.
+  if (name.empty() || name.find('/') != std::string::npos) return nullptr;
+  const std::filesystem::path path = folder_ / name;
+  UniqueXcursorImages images(XcursorFilenameLoadImages(path.c_str(), size_));
+  if (!images || images->nimage < 1) {
+    failures_.Report("cannot read the cursor file \"" + path.string() + "\"; the pointer stays as it is");
+    return nullptr;
+  }
+  const Cursor cursor = XcursorImagesLoadCursor(display_, images.get());
+  if (cursor == None) return nullptr;
+  // Named as the arrow, so that the restore finds every window it reached.
+  XFixesSetCursorName(display_, cursor, kArrowNames[0]);
+  loaded_[cursor] = std::move(images);
+  return ToHandle(cursor);
+}
+
+bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
+  const Cursor cursor = FromHandle(handle);
+  const auto found = loaded_.find(cursor);
+  if (found == loaded_.end()) return false;
+  for (const char* name : kArrowNames) XFixesChangeCursorByName(display_, cursor, name);
+  XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  XFlush(display_);
+  // The server keeps what it uses; the previous cursor is no longer ours to hold.
+  if (installed_ != None) XFreeCursor(display_, installed_);
+  installed_ = cursor;
+  installedImages_ = std::move(found->second);
+  loaded_.erase(found);
+  return true;
+}
+
+void X11CursorSystem::DestroyCursor(CursorHandle handle) {
+  const Cursor cursor = FromHandle(handle);
+  if (loaded_.erase(cursor) > 0) XFreeCursor(display_, cursor);
+}
+
+bool X11CursorSystem::ReloadCursorScheme() {
+  const bool restored = RestoreUserArrow(display_);
+  if (restored) installedImages_.reset();
+  return restored;
+}
+
+bool X11CursorSystem::IsFreshForeignArrow(const XFixesCursorNotifyEvent& notice) const {
+  if (!IsArrowName(display_, notice.cursor_name)) return false;
+  const UniqueXCursorImage shown(XFixesGetCursorImage(display_));
+  return shown && shown->cursor_serial == notice.cursor_serial && !ShowsOurs(*shown);
+}
+
+bool X11CursorSystem::ShowsOurs(const XFixesCursorImage& shown) const {
+  return installedImages_ && ShowsImage(shown, *installedImages_->images[0]);
+}
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <map>
+#include <string_view>
+
+#include "cursor/cursor_system.h"
+#include "linux/x11/x11_handles.h"
+#include "session/failure_log.h"
+
+// The CursorSystem seam on X11. A phase cursor is made from the program's
+// Xcursor file at the size nearest the user's, named as the arrow, and put
+// in place of every cursor in the server carrying an arrow name
+// (XFixesChangeCursorByName); the root window gets it too, so that windows
+// without a cursor of their own show it. The user's pointer comes back the
+// same way, from the user's own theme.
+
+namespace quillomere::linux_shell {
+
+class X11CursorSystem final : public CursorSystem {
+ public:
+  // cursorFolder holds the Xcursor files (moon1 ... moon20, default). From
+  // now on the server tells of every cursor the pointer shows (XFixes
+  // cursor notices), for IsFreshForeignArrow.
+  X11CursorSystem(Display* display, std::filesystem::path cursorFolder, int size, FailureLog& failures);
+  ~X11CursorSystem() override;
+  X11CursorSystem(const X11CursorSystem&) = delete;
+  X11CursorSystem& operator=(const X11CursorSystem&) = delete;
+
+  CursorHandle LoadCursorFile(std::string_view bareName) override;
+  bool SetSystemArrow(CursorHandle cursor) override;
+  void DestroyCursor(CursorHandle cursor) override;
+  bool ReloadCursorScheme() override;
+
+  // A program made a fresh arrow from the theme (toolkits do, for every new
+  // window) and the pointer now shows it, not our Moon: the Moon is to go in
+  // its place. Our own changes come back as notices too; the picture on
+  // show tells them apart, and a notice whose picture has moved on already
+  // waits for the later one.
+  bool IsFreshForeignArrow(const XFixesCursorNotifyEvent& notice) const;
+
+ private:
+  // Whether the server shows the picture we last installed.
+  bool ShowsOurs(const XFixesCursorImage& shown) const;
+
+  Display* display_;
+  std::filesystem::path folder_;
+  int size_;
+  std::map<Cursor, UniqueXcursorImages> loaded_;  // handed out, not yet installed
+  Cursor installed_ = None;
+  UniqueXcursorImages installedImages_;
+  FailureLog& failures_;
+};
+
+}  // namespace quillomere::linux_shell

@@ -1,0 +1,32 @@
+#include "platform/locale_territory.h"
+
+namespace quillomere::platform {
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::string LocaleTerritory(std::string_view locale) {
+  const std::size_t end = locale.find_first_of(".@");
+  const std::string_view name = locale.substr(0, end);
+  const std::size_t underscore = name.find('_');
+  if (underscore == std::string_view::npos) return {};
+  const std::string_view territory = name.substr(underscore + 1);
+  if (territory.size() != 2 || !IsAsciiLetter(territory[0]) || !IsAsciiLetter(territory[1])) return {};
+  std::string upper(territory);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string_view EffectiveLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+  for (const char* value : {lcAll, lcMessages, lang}) {
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace quillomere::platform
