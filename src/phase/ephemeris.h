@@ -12,7 +12,7 @@
 // summation and on the degree factor of CosDeg.
 //
 // How accurate they are, 1950-2049, against ERFA's eraMoon98 and eraEpv00 in
-// apparent longitudes of date (see the README's accuracy section): the Sun's
+// apparent longitudes of date (measured by quillomere-accuracy, bench/accuracy): the Sun's
 // longitude within 43", the Moon's within 30", the elongation within 46",
 // the illuminated fraction within 0.22 percentage points. T is in Julian
 // centuries from JD 2451545.0 on dynamical time; angles in degrees.
