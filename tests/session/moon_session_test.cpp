@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,23 +15,6 @@ namespace quillomere {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// The recording fake, and what the system or the user does while a cursor
-// call runs (a settings broadcast, 終了 chosen in the same turn).
-class AnsweringCursors final : public CursorSystem {
- public:
-  std::function<void()> onSet;
-  fakes::RecordingCursorSystem record;
-
-  CursorHandle LoadCursorFile(std::string_view bareName) override { return record.LoadCursorFile(bareName); }
-  bool SetSystemArrow(CursorHandle cursor) override {
-    const bool taken = record.SetSystemArrow(cursor);
-    if (onSet) onSet();
-    return taken;
-  }
-  void DestroyCursor(CursorHandle cursor) override { record.DestroyCursor(cursor); }
-  bool ReloadCursorScheme() override { return record.ReloadCursorScheme(); }
-};
 
 std::string SetOf(std::int64_t utc, Hemisphere hemisphere = Hemisphere::kNorth) {
   const PhaseQuantities q = UpdatePhaseAt(utc);
@@ -51,7 +33,7 @@ class MoonSessionTest : public ::testing::Test {
  protected:
   Calls Take() { return cursors.record.TakeCalls(); }
 
-  AnsweringCursors cursors;
+  fakes::AnsweringCursorSystem cursors;
   MoonSession session{cursors, Hemisphere::kNorth};
   // 2026-12-20 00:00 UTC.
   const std::int64_t start = SecondsFromCivil({2026, 12, 20, 0, 0, 0});
@@ -140,18 +122,18 @@ TEST_F(MoonSessionTest, ReinstallShowsThePictureOfNowOnlyBetweenFirstTickAndClos
 }
 
 // 終了 chosen while a tick installs (the menu's event handled inside the
-// cursor call): the pointer goes back once, and neither that tick nor any
+// cursor call, as a settings broadcast is): the pointer goes back once, and neither that tick nor any
 // later one installs or tells the tip anything.
 TEST_F(MoonSessionTest, CloseDuringATickEndsEverything) {
   session.Tick(start);
   Take();
-  cursors.onSet = [this] { session.Close(); };
+  cursors.onCursorChange = [this] { session.Close(); };
   const std::int64_t change = NextPercentChange(start);
   const SessionChange closing = session.Tick(change);
   EXPECT_TRUE(session.closing());
   EXPECT_FALSE(closing.tipChanged) << "the icon is going; its tip stays";
   EXPECT_EQ(Take(), (Calls{"load " + SetOf(change).substr(4), SetOf(change), "reload scheme"}));
-  cursors.onSet = nullptr;
+  cursors.onCursorChange = nullptr;
   for (std::int64_t t : {change + 1, start + 21 * kSecondsPerDay}) {
     const SessionChange after = session.Tick(t);
     EXPECT_FALSE(after.cursorInstalled);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,32 +13,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// The recording fake, plus what the system does in answer to a cursor call:
-// the broadcast of a settings change reaches the shell while the call is
-// still running.
-class AnsweringCursorSystem final : public CursorSystem {
- public:
-  std::function<void()> onCursorChange;
-  fakes::RecordingCursorSystem record;
-
-  CursorHandle LoadCursorFile(std::string_view bareName) override { return record.LoadCursorFile(bareName); }
-  bool SetSystemArrow(CursorHandle cursor) override {
-    const bool taken = record.SetSystemArrow(cursor);
-    Answer();
-    return taken;
-  }
-  void DestroyCursor(CursorHandle cursor) override { record.DestroyCursor(cursor); }
-  bool ReloadCursorScheme() override {
-    const bool reloaded = record.ReloadCursorScheme();
-    Answer();
-    return reloaded;
-  }
-
- private:
-  void Answer() {
-    if (onCursorChange) onCursorChange();
-  }
-};
+using fakes::AnsweringCursorSystem;
 
 // One long-lived pointer fed one phase per tick, as a shell feeds it.
 class PhasePointerTest : public ::testing::Test {

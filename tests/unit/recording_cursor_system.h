@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,33 @@ class RecordingCursorSystem final : public CursorSystem {
   }
 
   std::vector<std::string> names_;
+};
+
+// The recording fake, plus what the system does in answer to a cursor call:
+// the broadcast of a settings change reaches the shell while the call is
+// still running.
+class AnsweringCursorSystem final : public CursorSystem {
+ public:
+  std::function<void()> onCursorChange;
+  RecordingCursorSystem record;
+
+  CursorHandle LoadCursorFile(std::string_view bareName) override { return record.LoadCursorFile(bareName); }
+  bool SetSystemArrow(CursorHandle cursor) override {
+    const bool taken = record.SetSystemArrow(cursor);
+    Answer();
+    return taken;
+  }
+  void DestroyCursor(CursorHandle cursor) override { record.DestroyCursor(cursor); }
+  bool ReloadCursorScheme() override {
+    const bool reloaded = record.ReloadCursorScheme();
+    Answer();
+    return reloaded;
+  }
+
+ private:
+  void Answer() {
+    if (onCursorChange) onCursorChange();
+  }
 };
 
 }  // namespace quillomere::fakes
