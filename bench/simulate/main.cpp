@@ -14,6 +14,7 @@
 #include "common/arguments.h"
 #include "common/civil_time.h"
 #include "simulate/simulation.h"
+#include "simulate/sleeping.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
     "Usage: quillomere-simulate [--from DATE --to DATE [--step MINUTES]]\n"
+    "       quillomere-simulate --sleeping [--from DATE --to DATE] [--step SECONDS] [--around SECONDS]\n"
     "\n"
     "Runs the phase pipeline and its change test tick after tick on one\n"
     "long-lived state and checks every tick: finite numbers, a whole percent in\n"
@@ -37,6 +39,13 @@ constexpr char kUsage[] =
     "  --from DATE      first local instant, YYYY-MM-DD[Thh:mm]\n"
     "  --to DATE        end, exclusive\n"
     "  --step MINUTES   between ticks (1)\n"
+    "\n"
+    "With --sleeping, the program's sleep instead: a session woken only at the\n"
+    "instants it predicts, checked against the per-second pipeline every\n"
+    "--step seconds (60) of each sleep and at every one of the --around\n"
+    "seconds (120) before each wake-up; the dates are UTC. Reports the\n"
+    "wake-ups per day. Without dates: 1583-9999 every hour with a minute before\n"
+    "each wake-up, and 1950-2049 every minute with ten minutes before each.\n"
     "\n"
     "Exit status: 0 no violation, 1 a violation, 2 bad usage.\n";
 
@@ -67,15 +76,58 @@ void Print(const NamedSpan& s, const qb::SimulationResults& r) {
 
 }  // namespace
 
+struct NamedSleep {
+  std::string name;
+  qb::SleepingSpan span;
+};
+
+int RunSleeping(const std::vector<NamedSleep>& spans) {
+  std::vector<qb::SleepingResults> results(spans.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    threads.emplace_back([&, i] { results[i] = qb::SimulateSleeping(spans[i].span); });
+  }
+  results[0] = qb::SimulateSleeping(spans[0].span);
+  for (std::thread& t : threads) t.join();
+  bool violated = false;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const qb::SleepingResults& r = results[i];
+    std::cout << spans[i].name << ": " << FormatMinute(spans[i].span.fromUtc / 60) << "Z to "
+              << FormatMinute(spans[i].span.toUtc / 60) << "Z, checked every " << spans[i].span.sampleSeconds
+              << " s and every second of the " << spans[i].span.aroundSeconds << " s before each wake-up\n"
+              << "  wake-ups " << r.wakes << ", mean per day " << std::fixed << std::setprecision(2)
+              << r.meanWakesPerDay << ", most in a day " << r.mostWakesInADay << ", seconds checked "
+              << r.checkedSeconds << "\n"
+              << "  violations " << r.violations << "\n";
+    for (const std::string& v : r.firstViolations) std::cout << "    " << v << "\n";
+    violated = violated || r.violations > 0;
+  }
+  return violated ? kExitViolation : kExitOk;
+}
+
 int main(int argc, char** argv) {
   std::optional<std::int64_t> from;
   std::optional<std::int64_t> to;
   std::int64_t step = 1;
+  std::optional<std::int64_t> around;
+  bool sleeping = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       std::cout << kUsage;
       return kExitOk;
+    }
+    if (arg == "--sleeping") {
+      sleeping = true;
+      continue;
+    }
+    if (i + 1 < argc && arg == "--around") {
+      around = qb::ParseInteger(argv[++i], 1, 86400);
+      if (!around) {
+        std::cerr << "quillomere-simulate: bad value for --around\n";
+        return kExitUsage;
+      }
+      continue;
     }
     if (i + 1 >= argc || (arg != "--from" && arg != "--to" && arg != "--step")) {
       std::cerr << "quillomere-simulate: unknown option or missing value: " << arg << "\n" << kUsage;
@@ -96,6 +148,26 @@ int main(int argc, char** argv) {
       std::cerr << "quillomere-simulate: bad value for " << arg << "\n";
       return kExitUsage;
     }
+  }
+
+  if (sleeping) {
+    std::vector<NamedSleep> sleeps;
+    // The minutes above are read as UTC here.
+    const std::int64_t sample = step > 1 ? step : 60;
+    if (from || to) {
+      if (!from || !to || *to <= *from) {
+        std::cerr << "quillomere-simulate: give both --from and --to, the end later than the start\n";
+        return kExitUsage;
+      }
+      sleeps.push_back({"sleeping", {*from * 60, *to * 60, sample, around.value_or(120)}});
+    } else {
+      constexpr std::int64_t day = quillomere::kSecondsPerDay;
+      sleeps.push_back({"sleeping, 1583-9999",
+                        {qb::DaysFromCivil(1583, 1, 1) * day, qb::DaysFromCivil(10000, 1, 1) * day, 3600, 60}});
+      sleeps.push_back({"sleeping, 1950-2049",
+                        {qb::DaysFromCivil(1950, 1, 1) * day, qb::DaysFromCivil(2050, 1, 1) * day, 60, 600}});
+    }
+    return RunSleeping(sleeps);
   }
 
   std::vector<NamedSpan> spans;

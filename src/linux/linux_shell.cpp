@@ -48,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kBusName[] = "org.quillomere.Quillomere";
-constexpr std::time_t kTickSeconds = 1;
 
 void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
 
@@ -77,13 +76,16 @@ UniqueFd MakeSignalFd() {
   return UniqueFd(signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
 }
 
-UniqueFd MakeTickTimer() {
-  UniqueFd timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
-  itimerspec every{};
-  every.it_interval.tv_sec = kTickSeconds;
-  every.it_value.tv_sec = kTickSeconds;
-  if (timer.get() >= 0) timerfd_settime(timer.get(), 0, &every, nullptr);
-  return timer;
+// The program sleeps until what it shows changes, on the wall clock the
+// Moon is computed from: an absolute CLOCK_REALTIME timer, cancelled (and so
+// woken at once, with ECANCELED) when the clock is set by hand, by NTP
+// stepping it or by a resume.
+UniqueFd MakeWakeTimer() { return UniqueFd(timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK)); }
+
+bool ArmWakeTimer(int timer, std::int64_t utcSeconds) {
+  itimerspec at{};
+  at.it_value.tv_sec = static_cast<std::time_t>(utcSeconds);
+  return timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0;
 }
 
 void Drain(int fd) {
@@ -156,6 +158,7 @@ class LinuxShell {
   void SayNoPointerOnWayland();
 
   void OnTick();
+  void ArmForNextChange(std::int64_t now);
   void ShowTip();
   void OnMenuAction(MenuAction action);
   void ShowVersionMessage();
@@ -171,6 +174,7 @@ class LinuxShell {
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
+  int wakeTimer_ = -1;
   bool running_ = true;
 };
 
@@ -182,7 +186,18 @@ void LinuxShell::ShowTip() {
 }
 
 void LinuxShell::OnTick() {
-  if (session_.Tick(platform::UtcNow()).tipChanged) ShowTip();
+  const std::int64_t now = platform::UtcNow();
+  if (session_.Tick(now).tipChanged) ShowTip();
+  ArmForNextChange(now);
+}
+
+void LinuxShell::ArmForNextChange(std::int64_t now) {
+  if (wakeTimer_ < 0 || session_.closing()) return;
+  if (!ArmWakeTimer(wakeTimer_, session_.NextChangeAfter(now))) {
+    // Without the absolute timer, wake once a second as before.
+    failures_.Report(std::string("cannot set the wake-up timer (") + std::strerror(errno) + "); ticking every second");
+    ArmWakeTimer(wakeTimer_, now + 1);
+  }
 }
 
 void LinuxShell::ShowVersionMessage() {
@@ -258,10 +273,11 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   StartTray(dataFolder);
   if (wayland) SayNoPointerOnWayland();
 
+  const UniqueFd signals = MakeSignalFd();
+  const UniqueFd timer = MakeWakeTimer();
+  wakeTimer_ = timer.get();
   OnTick();  // the Moon at once, not a second after start
 
-  const UniqueFd signals = MakeSignalFd();
-  const UniqueFd timer = MakeTickTimer();
   int status = 1;
   if (signals.get() < 0 || timer.get() < 0) {
     std::perror("quillomere: cannot set up the main loop");
@@ -281,6 +297,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
               [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+    // Fired, or cancelled by a clock that was set: both read as a wake-up.
     loop.Add({[&] { return timer.get(); }, nullptr, nullptr, [&](short revents) {
                 if (!(revents & POLLIN)) return;
                 Drain(timer.get());
@@ -288,6 +305,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
               }});
     status = loop.Run([this] { return running_; });
   }
+  wakeTimer_ = -1;
   CloseShell();
   if (x11_) XFlush(x11_->display.get());
   // The pointer is back (or was never ours): the guard has nothing to do.

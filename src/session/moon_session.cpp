@@ -1,5 +1,8 @@
 #include "session/moon_session.h"
 
+#include <algorithm>
+
+#include "phase/phase_change.h"
 #include "phase/tick_pipeline.h"
 
 namespace quillomere {
@@ -37,6 +40,15 @@ SessionChange MoonSession::SetHemisphere(Hemisphere hemisphere, std::int64_t utc
   SessionChange change;
   change.cursorInstalled = pointer_.ApplyPhaseCursor(PointerPhaseAt(utcNow), cursors_);
   return change;
+}
+
+std::int64_t MoonSession::NextChangeAfter(std::int64_t utcNow) const {
+  std::int64_t next = NextPhaseChange(utcNow);
+  // A named Moon that has passed is replaced at the first second at or after it.
+  for (const std::int64_t event : {tip_.nextFullMoon, tip_.nextNewMoon}) {
+    if (tipShown_ && event > utcNow) next = std::min(next, event);
+  }
+  return next;
 }
 
 void MoonSession::Close() { pointer_.RestoreDefaultCursor(cursors_); }

@@ -52,6 +52,13 @@ class MoonSession {
   // The shell removes its icon after this returns.
   void Close();
 
+  // The first UTC second after utcNow at which what the session shows (the
+  // cursor file, the tip) changes by itself, for a shell that sleeps until
+  // then: the phase's next change, or the named Moon that passes first. Ask
+  // right after Tick(utcNow); a clock that is set meanwhile calls for a new
+  // Tick and a new question.
+  std::int64_t NextChangeAfter(std::int64_t utcNow) const;
+
   bool closing() const { return pointer_.closing(); }
   Hemisphere hemisphere() const { return hemisphere_; }
   // Valid once Tick has run.

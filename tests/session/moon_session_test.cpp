@@ -178,5 +178,58 @@ TEST(MoonSessionWithoutCursors, TellsTheTipAndInstallsNothing) {
   EXPECT_TRUE(session.closing());
 }
 
+// A shell that sleeps until the session's next change, on a clock that runs,
+// jumps ahead, is set back, and is set while the shell sleeps: at every
+// second it shows what a tick every second would show.
+TEST(MoonSessionSleeping, ShowsAtEverySecondWhatTheSecondlyTickShows) {
+  NoCursorSystem none;
+  MoonSession session(none, Hemisphere::kNorth);
+  // Around a full Moon (the turn to waning inside the 99 % plateau), then a
+  // quarter (the fastest changes), then the new Moon's wrap.
+  const std::int64_t full = NextFullMoon(SecondsFromCivil({2026, 12, 20, 0, 0, 0}));
+  struct Leg {
+    const char* what;
+    std::int64_t from;    // where the clock is when the leg starts (set while asleep)
+    std::int64_t length;  // seconds the clock then runs
+  };
+  const Leg legs[] = {
+      {"across the full Moon", full - 30 * 3600, 60 * 3600},
+      {"jumped ahead to the last quarter", full + 7 * kSecondsPerDay, 24 * 3600},
+      {"set back a year, across a new Moon", NextNewMoon(full - 365 * kSecondsPerDay) - 20 * 3600, 40 * 3600},
+  };
+  int wakes = 0;
+  for (const Leg& leg : legs) {
+    SCOPED_TRACE(leg.what);
+    // The clock was set: the timer wakes the shell at once, which ticks.
+    std::int64_t now = leg.from;
+    const std::int64_t end = leg.from + leg.length;
+    while (now < end) {
+      session.Tick(now);
+      ++wakes;
+      const TipMoment shown = session.tip();
+      const std::int64_t next = session.NextChangeAfter(now);
+      ASSERT_GT(next, now);
+      for (std::int64_t s = now; s < next && s < end; ++s) {
+        const PhaseQuantities q = UpdatePhaseAt(s);
+        ASSERT_EQ(q.percent, shown.percent) << s;
+        ASSERT_EQ(q.waxing, shown.waxing) << s;
+        // The named Moons are still ahead, as a secondly tick would keep them.
+        ASSERT_LT(s, shown.nextFullMoon);
+        ASSERT_LT(s, shown.nextNewMoon);
+      }
+      if (next < end) {
+        // At the wake something shown has changed.
+        const PhaseQuantities q = UpdatePhaseAt(next);
+        EXPECT_TRUE(q.percent != shown.percent || q.waxing != shown.waxing || next == shown.nextFullMoon ||
+                    next == shown.nextNewMoon)
+            << next;
+      }
+      now = next;
+    }
+  }
+  // Five days of clock in all: a few wake-ups an hour at most, not one a second.
+  EXPECT_LT(wakes, 5 * 24);
+}
+
 }  // namespace
 }  // namespace quillomere
