@@ -30,6 +30,12 @@ bin="$build/bin"
 # years of the calendar hour by hour.
 "$bin/quillomere-simulate" --from 1999-12-01 --to 2000-03-01
 "$bin/quillomere-simulate" --from 1583-01-01 --to 1590-01-01 --step 60
+# The sleeping program against the per-second pipeline: two months, checked
+# every 10 s and every second of the 10 minutes before each wake-up.
+"$bin/quillomere-simulate" --sleeping --from 2026-12-01 --to 2027-02-01 --step 10 --around 600
+# The idle Linux program's wake-ups (no timing is checked).
+cmake --build "$build" -j"$(nproc)" --target quillomere
+bash bench/cost/linux_wakeups.sh 15 "$bin"
 
 if [ -n "$mingw" ]; then
   bash bench/soak/soak.sh 120 "$mingw/bin" "$mingw/bench-smoke"
