@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "linux/desktop/data_folder.h"
 #include "linux/desktop/session_kind.h"
 #include "linux/poll_loop.h"
+#include "linux/theme/theme_mode.h"
 #include "linux/x11/restore_guard.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_cursor_system.h"
@@ -68,11 +70,22 @@ class UniqueFd {
   int fd_;
 };
 
-UniqueFd MakeSignalFd() {
+sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+// Blocked before any thread exists (GIO starts its own for GSettings), so
+// that every thread inherits the mask and the signals reach only the loop.
+void BlockEndingSignals() {
+  const sigset_t signals = EndingSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+UniqueFd MakeSignalFd() {
+  const sigset_t signals = EndingSignals();
   return UniqueFd(signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
 }
 
@@ -133,12 +146,13 @@ std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, Failur
 class LinuxShell {
  public:
   LinuxShell(FailureLog& failures, std::optional<RestoreGuard> guard, UniqueBus bus, std::optional<X11Side> x11,
-             Hemisphere hemisphere)
+             std::optional<ThemeMode> theme, Hemisphere hemisphere)
       : failures_(failures),
         guard_(std::move(guard)),
         bus_(std::move(bus)),
         x11_(std::move(x11)),
-        session_(x11_ && x11_->cursors ? static_cast<CursorSystem&>(*x11_->cursors) : noCursors_, hemisphere) {}
+        theme_(std::move(theme)),
+        session_(ChooseCursors(), hemisphere) {}
 
   int Run(const std::optional<fs::path>& dataFolder, bool wayland);
 
@@ -155,7 +169,16 @@ class LinuxShell {
     tray_.reset();
     bus_.reset();
   }
-  void SayNoPointerOnWayland();
+  void SayHowThePointerChanges(bool wayland);
+  // The X11 pointer, the desktop's theme, both, or neither.
+  CursorSystem& ChooseCursors() {
+    X11CursorSystem* x11 = x11_ ? x11_->cursors.get() : nullptr;
+    ThemeCursorSystem* theme = theme_ ? theme_->cursors.get() : nullptr;
+    if (x11 != nullptr && theme != nullptr) return both_.emplace(*x11, *theme);
+    if (x11 != nullptr) return *x11;
+    if (theme != nullptr) return *theme;
+    return noCursors_;
+  }
 
   void OnTick();
   void ArmForNextChange(std::int64_t now);
@@ -171,6 +194,8 @@ class LinuxShell {
   std::optional<RestoreGuard> guard_;
   UniqueBus bus_;
   std::optional<X11Side> x11_;
+  std::optional<ThemeMode> theme_;
+  std::optional<BothCursorSystems> both_;
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
@@ -261,17 +286,34 @@ void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   if (!tray_->menu.Publish() || !tray_->item.Publish()) tray_.reset();
 }
 
-void LinuxShell::SayNoPointerOnWayland() {
-  const std::string text =
-      "This desktop (Wayland) does not let a program change the pointer of other programs: the Moon shows "
-      "only over X11 programs.";
-  std::cerr << "quillomere: " << text << '\n';
-  if (bus_) ShowNotification(bus_.get(), kProductName, text);
+// Once, in one line: how the pointer changes here.
+void LinuxShell::SayHowThePointerChanges(bool wayland) {
+  const bool named = x11_ && x11_->cursors;
+  const std::string theme = theme_ ? std::string("the desktop's cursor theme, through ") + ThemeBackendName(theme_->kind)
+                                   : std::string();
+  std::string how;
+  if (named && theme_) {
+    how = "the pointer changes through the X server's named arrows and " + theme;
+  } else if (named) {
+    how = wayland ? "the pointer changes only over X11 programs (XWayland): this desktop has no cursor theme the "
+                    "program can set"
+                  : "the pointer changes through the X server's named arrows";
+  } else if (theme_) {
+    how = "the pointer changes through " + theme;
+  } else {
+    how = "the pointer cannot change here; the tray icon shows the phase";
+  }
+  std::cerr << "quillomere: " << how << '\n';
+  if (wayland && !theme_ && bus_) {
+    ShowNotification(bus_.get(), kProductName,
+                     "This desktop (Wayland) does not let a program change the pointer of other programs, and it "
+                     "has no cursor theme the program can set: the Moon shows only over X11 programs.");
+  }
 }
 
 int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   StartTray(dataFolder);
-  if (wayland) SayNoPointerOnWayland();
+  SayHowThePointerChanges(wayland);
 
   const UniqueFd signals = MakeSignalFd();
   const UniqueFd timer = MakeWakeTimer();
@@ -337,11 +379,12 @@ UniqueBus ConnectBus(bool& another) {
 
 }  // namespace
 
-int RunShell() {
+int RunShell(ThemeRequest themeRequest) {
   // A write to a guard that died must fail, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
   // Before any connection, so that the guard holds none of them.
   std::optional<RestoreGuard> guard = RestoreGuard::Start();
+  BlockEndingSignals();
   bool another = false;
   UniqueBus bus = ConnectBus(another);
   if (another) {
@@ -367,7 +410,14 @@ int RunShell() {
     if (guard) guard->Dismiss();
     return 1;
   }
-  LinuxShell shell(failures, std::move(guard), std::move(bus), std::move(x11), platform::UserHemisphere());
+  std::optional<ThemeMode> theme;
+  if (WantsThemeMode(themeRequest, wayland) && dataFolder) {
+    std::string why;
+    theme = StartThemeMode(*dataFolder / "cursors", bus.get(), failures, why);
+    if (!theme) std::cerr << "quillomere: no cursor theme to follow the Moon: " << why << '\n';
+  }
+  LinuxShell shell(failures, std::move(guard), std::move(bus), std::move(x11), std::move(theme),
+                   platform::UserHemisphere());
   shellForErrors = &shell;
   const int status = shell.Run(dataFolder, wayland);
   shellForErrors = nullptr;

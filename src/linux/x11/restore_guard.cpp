@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "linux/theme/theme_mode.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_error_log.h"
 #include "linux/x11/x11_handles.h"
@@ -37,6 +38,8 @@ void WriteGuardLine(std::string_view line) {
   if (got == 1 && byte == kDismissed) ::_exit(0);
 
   FailureLog failures(WriteGuardLine);
+  // The desktop's cursor theme first: it needs no display.
+  RestoreThemeAfterCrash(failures);
   const X11ErrorLog errors(failures, nullptr);
   const UniqueDisplay display(XOpenDisplay(nullptr));
   if (!display) {
