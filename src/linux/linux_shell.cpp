@@ -167,6 +167,8 @@ class LinuxShell {
   void StartTray(const std::optional<fs::path>& dataFolder);
   void DropTray() {
     tray_.reset();
+    dconfNotices_.reset();
+    xfconfNotices_.reset();
     bus_.reset();
   }
   void SayHowThePointerChanges(bool wayland);
@@ -187,6 +189,8 @@ class LinuxShell {
   void ShowVersionMessage();
   void CloseShell();
   void DrainX11Events();
+  void WatchDesktopSettings();
+  static int OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*);
   void ProcessBus();
   int BusTimeout() const;
 
@@ -199,6 +203,8 @@ class LinuxShell {
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
+  UniqueSlot dconfNotices_;
+  UniqueSlot xfconfNotices_;
   int wakeTimer_ = -1;
   bool running_ = true;
 };
@@ -278,6 +284,28 @@ void LinuxShell::ProcessBus() {
   }
 }
 
+// A theme the user picks while the Moon is on show is kept under it: dconf
+// and xfconf say so on the bus, and the Moon goes back over the new base.
+void LinuxShell::WatchDesktopSettings() {
+  if (!theme_ || !bus_) return;
+  sd_bus_slot* slot = nullptr;
+  if (sd_bus_match_signal(bus_.get(), &slot, nullptr, nullptr, "ca.desrt.dconf.Writer", "Notify",
+                          OnDesktopSettingsChanged, this) >= 0) {
+    dconfNotices_.reset(slot);
+  }
+  slot = nullptr;
+  if (sd_bus_match_signal(bus_.get(), &slot, nullptr, "/org/xfce/Xfconf", "org.xfce.Xfconf", "PropertyChanged",
+                          OnDesktopSettingsChanged, this) >= 0) {
+    xfconfNotices_.reset(slot);
+  }
+}
+
+int LinuxShell::OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*) {
+  auto& shell = *static_cast<LinuxShell*>(self);
+  if (!shell.session_.closing() && shell.theme_->cursors->TakeUserPick()) shell.session_.Reinstall(platform::UtcNow());
+  return 0;
+}
+
 void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   if (!bus_) return;
   tray_.emplace(
@@ -313,6 +341,7 @@ void LinuxShell::SayHowThePointerChanges(bool wayland) {
 
 int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   StartTray(dataFolder);
+  WatchDesktopSettings();
   SayHowThePointerChanges(wayland);
 
   const UniqueFd signals = MakeSignalFd();

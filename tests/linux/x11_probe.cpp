@@ -9,6 +9,9 @@
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
 //   matches-theme THEME SIZE [WAIT] whether it is THEME's arrow at SIZE
 //   screenshot OUT.pam    the screen with the pointer drawn in, as a PAM file
+//   theme-shape THEME SHAPE SIZE FILE   (no display) whether THEME's SHAPE, loaded
+//                         as toolkits load it, is FILE's image at SIZE
+//   theme-shape-of THEME SHAPE SIZE OTHER  (no display) whether it is OTHER's SHAPE
 //
 // WAIT is how many seconds to keep looking before saying no. The exit status
 // is 0 for yes, 1 for no, 2 for a bad call or no display.
@@ -199,8 +202,27 @@ int Screenshot(Display* display, const char* out) {
 
 }  // namespace
 
+// The first images of both, pixel for pixel.
+int SameImages(const XcursorImages* a, const XcursorImages* b) {
+  if (a == nullptr || b == nullptr || a->nimage < 1 || b->nimage < 1) return 1;
+  const XcursorImage& x = *a->images[0];
+  const XcursorImage& y = *b->images[0];
+  if (x.width != y.width || x.height != y.height || x.xhot != y.xhot || x.yhot != y.yhot) return 1;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(x.width) * x.height; ++i) {
+    if (x.pixels[i] != y.pixels[i]) return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 5 && (args[0] == "theme-shape" || args[0] == "theme-shape-of")) {
+    const int size = std::atoi(argv[4]);
+    const UniqueImages shape(XcursorLibraryLoadImages(argv[3], argv[2], size));
+    const UniqueImages other(args[0] == "theme-shape" ? XcursorFilenameLoadImages(argv[5], size)
+                                                      : XcursorLibraryLoadImages(argv[3], argv[5], size));
+    return SameImages(shape.get(), other.get());
+  }
   const UniqueDisplay display(XOpenDisplay(nullptr));
   if (!display || args.empty()) {
     std::fputs(display ? "usage: see the top of x11_probe.cpp\n" : "no display\n", stderr);

@@ -230,7 +230,11 @@ std::string KdeMouseValue(const std::string& key) {
 
 class PlasmaBackend final : public ThemeBackend {
  public:
-  explicit PlasmaBackend(sd_bus* bus) : bus_(bus) {}
+  // Holds its own reference: the shell may drop its connection first.
+  explicit PlasmaBackend(sd_bus* bus) : bus_(bus != nullptr ? sd_bus_ref(bus) : nullptr) {}
+  ~PlasmaBackend() override { sd_bus_unref(bus_); }
+  PlasmaBackend(const PlasmaBackend&) = delete;
+  PlasmaBackend& operator=(const PlasmaBackend&) = delete;
 
   std::string CurrentTheme() override {
     const std::string theme = KdeMouseValue("cursorTheme");
@@ -318,7 +322,11 @@ constexpr char kXfconfChannel[] = "xsettings";
 
 class XfconfBackend final : public ThemeBackend {
  public:
-  explicit XfconfBackend(sd_bus* bus) : bus_(bus) {}
+  // Holds its own reference: the shell may drop its connection first.
+  explicit XfconfBackend(sd_bus* bus) : bus_(sd_bus_ref(bus)) {}
+  ~XfconfBackend() override { sd_bus_unref(bus_); }
+  XfconfBackend(const XfconfBackend&) = delete;
+  XfconfBackend& operator=(const XfconfBackend&) = delete;
 
   std::string CurrentTheme() override { return GetString("/Gtk/CursorThemeName"); }
   int CurrentSize() override {

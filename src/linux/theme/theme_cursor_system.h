@@ -47,6 +47,11 @@ class ThemeCursorSystem final : public CursorSystem {
   void DestroyCursor(CursorHandle) override {}
   bool ReloadCursorScheme() override;
 
+  // The desktop's settings changed: when the user picked a theme of their own
+  // over the Moon, it becomes the base, and the caller puts the Moon back
+  // over it (a reinstall). False when nothing of that kind happened.
+  bool TakeUserPick() { return FollowUserTheme() && changed_; }
+
   const std::string& userTheme() const { return base_; }
 
  private:
