@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
 #include "linux/desktop/session_kind.h"
+#include "linux/theme/moon_themes.h"
+#include "linux/theme/theme_backend.h"
+#include "linux/theme/theme_mode.h"
 #include "linux/dbus/status_notifier_item.h"
 #include "linux/dbus/tray_menu.h"
 #include "linux/x11/xsettings.h"
@@ -306,6 +310,86 @@ TEST(IconPixmap, StraightAlphaInNetworkOrder) {
       0x01, 0xFF, 0xFF, 0xFF,  // the faintest white
   };
   EXPECT_EQ(NetworkArgbFromPremultiplied(pixels, 4), expected);
+}
+
+TEST(ThemeBackendChoice, EachDesktopThroughItsOwnInterface) {
+  using K = ThemeBackendKind;
+  const struct {
+    const char* desktop;
+    const char* sway;
+    const char* hyprland;
+    bool gnomeSchema;
+    K kind;
+  } cases[] = {
+      {"GNOME", nullptr, nullptr, true, K::kGSettingsGnome},
+      {"ubuntu:GNOME", nullptr, nullptr, true, K::kGSettingsGnome},
+      {"Budgie:GNOME", nullptr, nullptr, true, K::kGSettingsGnome},
+      {"Pantheon", nullptr, nullptr, true, K::kGSettingsGnome},
+      {"X-Cinnamon", nullptr, nullptr, true, K::kGSettingsCinnamon},
+      {"MATE", nullptr, nullptr, true, K::kGSettingsMate},
+      {"KDE", nullptr, nullptr, true, K::kPlasma},
+      {"XFCE", nullptr, nullptr, true, K::kXfconf},
+      {"sway", "/run/user/1000/sway-ipc.sock", nullptr, true, K::kSway},
+      {nullptr, "/run/user/1000/sway-ipc.sock", nullptr, false, K::kSway},
+      {"Hyprland", nullptr, "abc_123", false, K::kHyprland},
+      {"KDEX", nullptr, nullptr, true, K::kGSettingsGnome},  // a name is a whole list item
+      {"GNOME", "", "", true, K::kGSettingsGnome},           // empty sockets are no sockets
+      {nullptr, nullptr, nullptr, false, K::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.desktop ? c.desktop : "(none)");
+    DesktopEnvironment environment;
+    environment.currentDesktop = c.desktop;
+    environment.swaySocket = c.sway;
+    environment.hyprlandSignature = c.hyprland;
+    EXPECT_EQ(ChooseThemeBackend(environment, c.gnomeSchema), c.kind);
+  }
+}
+
+TEST(ThemeBackendChoice, OnByDefaultOnlyOnWayland) {
+  const struct {
+    ThemeRequest request;
+    bool wayland;
+    bool wanted;
+  } cases[] = {
+      {ThemeRequest::kDefault, true, true},  {ThemeRequest::kDefault, false, false},
+      {ThemeRequest::kOn, false, true},      {ThemeRequest::kOn, true, true},
+      {ThemeRequest::kOff, true, false},     {ThemeRequest::kOff, false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WantsThemeMode(c.request, c.wayland), c.wanted);
+}
+
+TEST(MoonThemes, ArrowNamesLinkedIntoTheProgramsFilesAndTheUsersThemeInherited) {
+  const fs::path root = fs::path(::testing::TempDir()) / "quillomere-moon-themes";
+  fs::remove_all(root);
+  const fs::path icons = root / "home/.icons";
+  const fs::path data = root / "home/.local/share/icons";
+  fs::create_directories(icons / "DMZ-White/cursors");  // the user's own theme, never touched
+  EXPECT_EQ(WriteMoonThemes(icons, "/usr/share/quillomere/cursors", "DMZ-White", data), "");
+  EXPECT_EQ(MoonThemeName("moon18.cur"), "quillomere-moon18");
+  const fs::path moon = icons / "quillomere-moon18";
+  std::ifstream index(moon / "index.theme");
+  const std::string text((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Inherits=DMZ-White\n"), std::string::npos) << text;
+  for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
+    EXPECT_EQ(fs::read_symlink(moon / "cursors" / name), fs::path("/usr/share/quillomere/cursors/moon18")) << name;
+  }
+  EXPECT_FALSE(fs::exists(moon / "cursors/xterm")) << "every other shape is the user's";
+  EXPECT_TRUE(fs::is_directory(icons / "quillomere-default"));
+  EXPECT_TRUE(fs::is_symlink(data / "quillomere-moon18"));
+  // A new base rewrites the family in place.
+  EXPECT_EQ(WriteMoonThemes(icons, "/usr/share/quillomere/cursors", "Adwaita", data), "");
+  std::ifstream again(moon / "index.theme");
+  EXPECT_NE(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()).find("Inherits=Adwaita\n"),
+            std::string::npos);
+  EXPECT_TRUE(IsMoonTheme("quillomere-moon3"));
+  EXPECT_FALSE(IsMoonTheme("DMZ-White"));
+  RemoveMoonThemes(icons, data);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(icons)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"DMZ-White"});
+  EXPECT_TRUE(fs::is_empty(data));
+  fs::remove_all(root);
 }
 
 }  // namespace

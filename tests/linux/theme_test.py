@@ -1,0 +1,168 @@
+"""The theme mode on a real GSettings (dconf) and, where it runs, a real
+sway: the desktop's cursor theme follows the Moon, every other shape stays the
+user's, and the user's own theme comes back after every way out."""
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from e2e_session import BIN, PROBE, PROGRAM, SIZE, Session, expected_phase
+
+USER_THEME = "DMZ-White"  # from dmz-cursor-theme
+
+
+class ThemeSession(Session):
+    """A private HOME and a session bus of its own, so that dconf-service (which
+    the bus starts on the first write) keeps its database there."""
+
+    def setUp(self):
+        super().setUp()
+        self.home = os.path.join(self.dir, "home")
+        os.makedirs(self.home)
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_") and k != "DBUS_SESSION_BUS_ADDRESS"}
+        env.update(HOME=self.home, XDG_CURRENT_DESKTOP="GNOME")
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(bus)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.env = env
+        # On Wayland, where this is the only way; no X display for the program.
+        self.wayland = {k: v for k, v in env.items() if k != "DISPLAY"}
+        self.wayland.update(WAYLAND_DISPLAY="wayland-quillomere-test", XDG_SESSION_TYPE="wayland")
+        self.set_theme(USER_THEME)
+
+    def gsettings(self, *args):
+        return subprocess.run(["gsettings", *args], env=self.env, capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def theme(self):
+        return self.gsettings("get", "org.gnome.desktop.interface", "cursor-theme").strip("'")
+
+    def set_theme(self, name):
+        self.gsettings("set", "org.gnome.desktop.interface", "cursor-theme", name)
+
+    def wait_for_theme(self, wanted, what):
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if self.theme() in wanted:
+                return self.theme()
+            time.sleep(0.05)
+        self.fail("%s: the desktop's theme is %s, not %s" % (what, self.theme(), " or ".join(wanted)))
+
+    def moon_themes(self):
+        """The Moon's theme for now, and for a band boundary just passed."""
+        return ["quillomere-" + expected_phase()[0] for _ in range(2)]
+
+    def shape(self, theme, shape, other, of=False):
+        command = "theme-shape-of" if of else "theme-shape"
+        return subprocess.run([PROBE, command, theme, shape, str(SIZE), other], env=self.env).returncode
+
+    def start(self, *options):
+        return self.start_program(env=self.wayland) if not options else self.spawn(
+            [PROGRAM, *options], env=self.wayland, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+class GSettingsTheme(ThemeSession):
+    def test_the_desktops_theme_is_the_moon_with_the_users_shapes_and_size(self):
+        size = self.gsettings("get", "org.gnome.desktop.interface", "cursor-size")
+        program = self.start()
+        moon = self.wait_for_theme(self.moon_themes(), "after the start")
+        picture = os.path.join(BIN, "cursors", moon[len("quillomere-"):])
+        # Loaded as toolkits load them: the Moon under the arrow names, the
+        # user's theme for every other shape.
+        for shape in ("left_ptr", "default", "arrow"):
+            self.assertEqual(self.shape(moon, shape, picture), 0, shape)
+        for shape in ("xterm", "hand2", "watch"):
+            self.assertEqual(self.shape(moon, shape, USER_THEME, of=True), 0, shape)
+        self.assertEqual(self.gsettings("get", "org.gnome.desktop.interface", "cursor-size"), size)
+        self.assertIn("desktop's cursor theme", program.stderr.readline())
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        self.assertEqual(self.theme(), USER_THEME)
+
+    def test_the_users_theme_comes_back_after_every_way_out(self):
+        for sent, status in ((signal.SIGTERM, 0), (signal.SIGINT, 0), (signal.SIGHUP, 0), (signal.SIGKILL, -9)):
+            with self.subTest(signal=sent.name):
+                program = self.start()
+                self.wait_for_theme(self.moon_themes(), "running")
+                program.send_signal(sent)
+                self.assertEqual(self.end_program(program)[0], status)
+                # After kill -9 the guard puts it back.
+                self.wait_for_theme([USER_THEME], "after " + sent.name)
+
+    def test_a_kill_of_both_is_mended_by_the_next_start(self):
+        program = self.spawn([PROGRAM], env=self.wayland, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
+        self.wait_for_theme(self.moon_themes(), "running")
+        os.killpg(program.pid, signal.SIGKILL)  # the program and its guard at once
+        program.wait()
+        time.sleep(0.5)
+        self.assertTrue(self.theme().startswith("quillomere-"), "nothing was left to mend: " + self.theme())
+        again = self.start()
+        self.wait_for_theme(self.moon_themes(), "the next start")
+        again.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(again)[0], 0)
+        self.assertEqual(self.theme(), USER_THEME, "the saved theme, not one of the Moon's")
+
+    def test_a_theme_picked_while_it_runs_is_kept_under_the_moon_and_restored(self):
+        program = self.start()
+        moon = self.wait_for_theme(self.moon_themes(), "running")
+        self.set_theme("Adwaita")
+        self.wait_for_theme(self.moon_themes(), "the Moon back over the new pick")
+        with open(os.path.join(self.home, ".icons", moon, "index.theme"), encoding="utf-8") as f:
+            self.assertIn("Inherits=Adwaita\n", f.read())
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        self.assertEqual(self.theme(), "Adwaita")
+
+    def test_no_theme_and_remove_themes(self):
+        program = self.start("--no-theme")
+        time.sleep(1.5)
+        self.assertEqual(self.theme(), USER_THEME)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        program = self.start()
+        self.wait_for_theme(self.moon_themes(), "running")
+        program.send_signal(signal.SIGTERM)
+        self.end_program(program)
+        subprocess.run([PROGRAM, "--remove-themes"], env=self.env, check=True)
+        left = [name for name in os.listdir(os.path.join(self.home, ".icons")) if name.startswith("quillomere-")]
+        self.assertEqual(left, [])
+
+    def test_an_unwritable_icon_folder_leaves_the_pointer_and_the_program_running(self):
+        os.makedirs(os.path.join(self.home, ".icons"))
+        os.chmod(os.path.join(self.home, ".icons"), 0o500)
+        if os.access(os.path.join(self.home, ".icons"), os.W_OK):
+            os.chmod(os.path.join(self.home, ".icons"), 0o700)
+            # root writes anywhere: a file where the folder should be instead.
+            os.rmdir(os.path.join(self.home, ".icons"))
+            open(os.path.join(self.home, ".icons"), "w").close()
+        program = self.start()
+        lines = [program.stderr.readline() for _ in range(3)]
+        self.assertTrue(any("cannot be written" in line for line in lines), lines)
+        time.sleep(1.2)
+        self.assertIsNone(program.poll())
+        self.assertEqual(self.theme(), USER_THEME)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+
+
+class OnX11(ThemeSession):
+    def test_off_by_default_on_x11_and_both_with_theme(self):
+        program = self.start_program(env=self.env)
+        self.wait_for_moon()
+        self.assertEqual(self.theme(), USER_THEME, "X11 without --theme leaves the desktop's theme alone")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        program = self.spawn([PROGRAM, "--theme"], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True)
+        self.wait_for_moon()
+        self.wait_for_theme(self.moon_themes(), "with --theme")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        self.assertEqual(self.theme(), USER_THEME)
+
+
+if __name__ == "__main__":
+    unittest.main()
