@@ -2,8 +2,10 @@
 sway: the desktop's cursor theme follows the Moon, every other shape stays the
 user's, and the user's own theme comes back after every way out."""
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -162,6 +164,81 @@ class OnX11(ThemeSession):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(program)[0], 0)
         self.assertEqual(self.theme(), USER_THEME)
+
+
+class Sway(unittest.TestCase):
+    """sway, headless, as an unprivileged user of the test's own (sway refuses
+    root): it takes the theme through its IPC and loads it."""
+
+    USER = "quillomere-test"
+
+    def setUp(self):
+        if shutil.which("sway") is None or os.geteuid() != 0:
+            self.skipTest("needs sway and root to make the test user")
+        if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--create-home", "--shell", "/bin/sh", self.USER], check=True)
+        self.home = subprocess.run(["getent", "passwd", self.USER], capture_output=True, text=True,
+                                   check=True).stdout.split(":")[5]
+        subprocess.run(["rm", "-rf", os.path.join(self.home, ".icons"), os.path.join(self.home, ".local")])
+        self.runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
+        shutil.chown(self.runtime, self.USER)
+        os.chmod(self.runtime, 0o700)
+        self.addCleanup(shutil.rmtree, self.runtime, True)
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("output HEADLESS-1 resolution 800x600\n")
+        shutil.chown(config, self.USER)
+        self.log = open(os.path.join(self.runtime, "sway.log"), "w+", encoding="utf-8")
+        self.addCleanup(self.log.close)
+        self.env = {"HOME": self.home, "XDG_RUNTIME_DIR": self.runtime, "PATH": "/usr/bin:/bin",
+                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        self.sway = subprocess.Popen(["runuser", "-u", self.USER, "--", "env", "-i",
+                                      *("%s=%s" % kv for kv in self.env.items()), "sway", "-d", "-c", config],
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        self.addCleanup(self.stop, self.sway)
+        deadline = time.monotonic() + 10
+        while not self.sockets() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(self.sockets(), "sway did not start: " + self.read_log())
+        self.env.update(SWAYSOCK=self.sockets()[0], WAYLAND_DISPLAY="wayland-1")
+
+    def sockets(self):
+        return [os.path.join(self.runtime, n) for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+        process.wait(timeout=10)
+
+    def read_log(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def as_user(self, *args, **kwargs):
+        return subprocess.Popen(["runuser", "-u", self.USER, "--", "env", "-i",
+                                 *("%s=%s" % kv for kv in self.env.items()), *args], **kwargs)
+
+    def wait_in_log(self, text, what):
+        deadline = time.monotonic() + 5
+        while text not in self.read_log() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn(text, self.read_log(), what)
+
+    def test_sway_takes_the_moon_theme_through_its_ipc_and_loads_it(self):
+        program = self.as_user(PROGRAM, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop, program)
+        moon = "quillomere-" + expected_phase()[0]
+        self.wait_in_log("Handling command 'seat * xcursor_theme quillomere-", "the theme through the IPC")
+        # Without a pointer device sway loads a seat's theme when an output
+        # comes: one more makes it load what it was given.
+        self.as_user("swaymsg", "create_output", stdout=subprocess.DEVNULL).wait(timeout=10)
+        self.wait_in_log("Loaded cursor theme 'quillomere-", "sway loads the Moon's theme")
+        self.assertTrue(moon in self.read_log() or "quillomere-" + expected_phase()[0] in self.read_log())
+        # To the program itself, not to runuser in front of it.
+        subprocess.run(["pkill", "-TERM", "-u", self.USER, "-x", "quillomere"], check=True)
+        self.assertEqual(program.wait(timeout=10), 0)
+        self.wait_in_log("Handling command 'seat * xcursor_theme default 24'", "the user's theme back")
 
 
 if __name__ == "__main__":
