@@ -61,9 +61,14 @@ class Session(unittest.TestCase):
         with os.fdopen(read, "rb") as displayfd:
             number = displayfd.readline().strip()
         self.assertTrue(number, "Xvfb did not start")
+        # A HOME of the test's own: nothing the program writes for the user
+        # (themes, saved state, autostart) lands in the real one.
+        home = os.path.join(self.dir, "home")
+        os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=":" + number.decode(), XCURSOR_THEME=THEME, XCURSOR_SIZE=str(SIZE),
-                        LANG="C.UTF-8", TZ="UTC")
-        for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+                        LANG="C.UTF-8", TZ="UTC", HOME=home)
+        for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CONFIG_HOME",
+                     "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP"):
             self.env.pop(name, None)
         self.addCleanup(self._stop_all)
 

@@ -20,8 +20,7 @@ class ThemeSession(Session):
 
     def setUp(self):
         super().setUp()
-        self.home = os.path.join(self.dir, "home")
-        os.makedirs(self.home)
+        self.home = self.env["HOME"]
         env = {k: v for k, v in self.env.items() if not k.startswith("XDG_") and k != "DBUS_SESSION_BUS_ADDRESS"}
         env.update(HOME=self.home, XDG_CURRENT_DESKTOP="GNOME")
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,

@@ -2,6 +2,7 @@
 phase in the title, tip and menu, the icon, the menu's two commands, and
 calls that make no sense."""
 import datetime
+import os
 import signal
 import unittest
 
@@ -88,7 +89,12 @@ class TrayIcon(Session):
     def test_on_wayland_it_says_so_once_and_keeps_the_x11_pointer_and_the_icon(self):
         centres = self.probe_windows()
         self.start_host()
-        program = self.start_program(env=dict(self.env, WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland"))
+        # A desktop with no cursor theme setting the program knows: no
+        # GSettings schema (an empty data folder), no desktop named.
+        no_schemas = os.path.join(self.dir, "no-schemas")
+        os.makedirs(no_schemas)
+        program = self.start_program(env=dict(self.env, WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland",
+                                              XDG_DATA_DIRS=no_schemas))
         self.host_record("registered")
         self.assertIn("Wayland", self.host_record("notify")["notify"][2])
         name = self.wait_for_moon()
