@@ -20,7 +20,7 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 app_id=$(cache QUILLOMERE_APP_ID)
 homepage=$(cache QUILLOMERE_HOMEPAGE_URL)
 deb="$build/quillomere_${version}_$(dpkg --print-architecture).deb"
-[ -n "$version" ] && [ -n "$app_id" ] || fail "cannot read the version and the desktop id from $build"
+{ [ -n "$version" ] && [ -n "$app_id" ]; } || fail "cannot read the version and the desktop id from $build"
 [ -f "$deb" ] || fail "$deb is missing: run cpack --preset deb first"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,8 +50,8 @@ expected=(
   /usr/bin/quillomere
   /usr/bin/quillomere-phase
   /usr/share/quillomere/quillomere-tray.xcur
-  /usr/share/applications/$app_id.desktop
-  /usr/share/metainfo/$app_id.metainfo.xml
+  "/usr/share/applications/$app_id.desktop"
+  "/usr/share/metainfo/$app_id.metainfo.xml"
   /usr/share/man/man1/quillomere.1.gz
   /usr/share/man/man1/quillomere-phase.1.gz
   /usr/share/doc/quillomere/copyright
@@ -93,7 +93,12 @@ done <"$work/contents" >"$work/before" || true
 
 apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
 installed=1
-remove() { [ "$installed" = 1 ] && apt_get remove quillomere >/dev/null; installed=0; }
+remove() {
+  if [ "$installed" = 1 ]; then
+    apt_get remove quillomere >/dev/null || return 1
+    installed=0
+  fi
+}
 trap 'remove || true; rm -rf "$work"' EXIT
 apt_get install "$deb" >"$work/apt.log" || { cat "$work/apt.log"; fail "apt-get install"; }
 
