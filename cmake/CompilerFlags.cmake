@@ -52,3 +52,11 @@ if(QUILLOMERE_SANITIZERS AND NOT CMAKE_CROSSCOMPILING)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   target_link_options(quillomere_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # The Release build is what the Debian package ships: the hardening of
+  # Debian's own packages (dpkg-buildflags), checked libc calls and a GOT
+  # that is read-only once the program runs.
+  target_compile_options(quillomere_flags INTERFACE $<$<CONFIG:Release>:-D_FORTIFY_SOURCE=2>)
+  target_link_options(quillomere_flags INTERFACE $<$<CONFIG:Release>:-Wl,-z,relro -Wl,-z,now>)
+endif()

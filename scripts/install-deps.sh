@@ -15,6 +15,7 @@ packages=(
   dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
   libglib2.0-dev libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas sway procps
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

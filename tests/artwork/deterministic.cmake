@@ -21,10 +21,10 @@ endif()
 
 file(GLOB_RECURSE written RELATIVE "${WORK_DIR}/a" "${WORK_DIR}/a/*/*")
 list(LENGTH written count)
-# 21 Windows cursors, the icon, the preview, the desktop icon; 21 Xcursor
-# files and the tray icon.
-if(NOT count EQUAL 46)
-  message(FATAL_ERROR "expected 21 cursors, the icon and the preview, the desktop icon, 21 Xcursor files and the tray icon, got ${count}: ${written}")
+# 21 Windows cursors, the icon, the preview, the desktop icon at 8 sizes;
+# 21 Xcursor files and the tray icon.
+if(NOT count EQUAL 53)
+  message(FATAL_ERROR "expected 21 cursors, the icon and the preview, the desktop icon at 8 sizes, 21 Xcursor files and the tray icon, got ${count}: ${written}")
 endif()
 foreach(name IN LISTS written)
   execute_process(

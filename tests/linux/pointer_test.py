@@ -141,11 +141,20 @@ class Installed(Session):
         subprocess.run(["cmake", "--install", os.environ["QUILLOMERE_BUILD"], "--prefix", prefix], check=True,
                        capture_output=True)
         for path in ("bin/quillomere", "share/quillomere/cursors/moon1", "share/quillomere/cursors/default",
-                     "share/quillomere/quillomere-tray.xcur", "share/applications/quillomere.desktop",
-                     "share/icons/hicolor/256x256/apps/quillomere.png"):
+                     "share/quillomere/quillomere-tray.xcur", "share/applications/org.quillomere.Quillomere.desktop",
+                     "share/icons/hicolor/256x256/apps/org.quillomere.Quillomere.png",
+                     "share/icons/hicolor/16x16/apps/org.quillomere.Quillomere.png",
+                     "share/man/man1/quillomere.1.gz", "share/man/man1/quillomere-phase.1.gz",
+                     "share/metainfo/org.quillomere.Quillomere.metainfo.xml"):
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
-        with open(os.path.join(prefix, "share/applications/quillomere.desktop"), encoding="utf-8") as f:
+        with open(os.path.join(prefix, "share/applications/org.quillomere.Quillomere.desktop"), encoding="utf-8") as f:
             self.assertIn("Exec=" + os.path.join(prefix, "bin/quillomere") + "\n", f.read())
+        # The install record holds every file, the menu entry written by code too.
+        with open(os.path.join(os.environ["QUILLOMERE_BUILD"], "install_manifest.txt"), encoding="utf-8") as f:
+            recorded = set(f.read().split("\n"))
+        for root, _, files in os.walk(prefix):
+            for name in files:
+                self.assertIn(os.path.join(root, name), recorded)
         centres = self.probe_windows()
         # Started from another folder: the current one is never searched.
         self.program = self.spawn([os.path.join(prefix, "bin/quillomere")], cwd=self.dir,

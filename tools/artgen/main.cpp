@@ -6,9 +6,9 @@
 // program reads: the same 21 cursors as Xcursor files in
 // LINUX_DATA_DIR/cursors/ (moon1 ... moon20, default), its tray icon as
 // LINUX_DATA_DIR/quillomere-tray.xcur (the Xcursor container, so that the
-// program reads it with libXcursor) and the desktop icon quillomere.png in
-// ARTWORK_DIR. Same source, same bytes: nothing depends on
-// the clock, the locale or the machine's fonts.
+// program reads it with libXcursor) and the desktop icon as
+// ARTWORK_DIR/icons/<size>.png at the sizes of the icon theme. Same source,
+// same bytes: nothing depends on the clock, the locale or the machine's fonts.
 
 #include <cstdlib>
 #include <exception>
@@ -38,7 +38,8 @@ constexpr int kPreviewSmallSize = 32;
 constexpr int kIconSizes[] = {16, 20, 24, 32, 48, 256};
 // What tray hosts ask for: 16 to 24 px panels, up to 64 px at 2x and 3x.
 constexpr int kTrayIconSizes[] = {16, 22, 24, 32, 48, 64};
-constexpr int kDesktopIconSize = 256;
+// The hicolor theme's usual sizes (tools/CMakeLists.txt lists the same files).
+constexpr int kThemeIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -59,7 +60,10 @@ void GenerateLinux(const fs::path& dataDir, const fs::path& artworkDir) {
   std::vector<Image> tray;
   for (int size : kTrayIconSizes) tray.push_back(artgen::IconImage(size));
   WriteFile(dataDir / "quillomere-tray.xcur", artgen::XcursorFile(tray, 0, 0));
-  WriteFile(artworkDir / "quillomere.png", artgen::PngOf(artgen::IconImage(kDesktopIconSize)));
+  fs::create_directories(artworkDir / "icons");
+  for (int size : kThemeIconSizes) {
+    WriteFile(artworkDir / "icons" / (std::to_string(size) + ".png"), artgen::PngOf(artgen::IconImage(size)));
+  }
 }
 
 void Generate(const fs::path& cursorDir, const fs::path& artworkDir) {
