@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
   dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
   libglib2.0-dev libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas sway procps
+  xsettingsd gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

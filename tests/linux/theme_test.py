@@ -149,6 +149,59 @@ class GSettingsTheme(ThemeSession):
         self.assertEqual(self.end_program(program)[0], 0)
 
 
+class ToolkitFollows(ThemeSession):
+    """A running GTK 3 program loads the Moon's theme when XSETTINGS names it,
+    as a desktop's settings daemon does when the theme setting changes: the
+    layout of the themes is one toolkits find."""
+
+    def test_a_running_gtk_program_switches_to_the_moon_theme_live(self):
+        # The program writes the themes (and sets them) on its own start.
+        program = self.start()
+        moon = self.wait_for_theme(self.moon_themes(), "running")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+
+        config = os.path.join(self.dir, "xsettingsd.conf")
+
+        def serve(theme):
+            with open(config, "w", encoding="utf-8") as f:
+                f.write('Gtk/CursorThemeName "%s"\nGtk/CursorThemeSize %d\n' % (theme, SIZE))
+
+        serve("Adwaita")
+        daemon = self.spawn(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        gtk = self.spawn(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                         "gtk_cursor_window.py")],
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        centres = {}
+        for _ in range(2):
+            kind, x, y = gtk.stdout.readline().split()
+            centres[kind] = (int(x), int(y))
+
+        def shows(kind, *check):
+            # The server draws a changed cursor when the pointer next enters
+            # the window: out to the root and back, until the check holds or
+            # time is up.
+            x, y = centres[kind]
+            deadline = time.monotonic() + 5
+            while True:
+                self.probe("warp", 1, 1)
+                self.probe("warp", x, y)
+                if self.probe(*check).returncode == 0 or time.monotonic() > deadline:
+                    return self.probe(*check).returncode
+                time.sleep(0.1)
+
+        self.assertEqual(shows("area", "matches-shape", "Adwaita", "default", SIZE), 0, "before")
+        serve(moon)
+        daemon.send_signal(signal.SIGHUP)
+        picture = os.path.join(BIN, "cursors", moon[len("quillomere-"):])
+        self.assertEqual(shows("area", "matches", picture, SIZE), 0,
+                         "the Moon over the running GTK window: " + self.probe("read").stdout)
+        self.assertEqual(shows("entry", "matches-shape", USER_THEME, "text", SIZE), 0,
+                         "the user's text cursor through Inherits: " + self.probe("read").stdout)
+        gtk.stdin.close()
+
+
 class OnX11(ThemeSession):
     def test_off_by_default_on_x11_and_both_with_theme(self):
         program = self.start_program(env=self.env)

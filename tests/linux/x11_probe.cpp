@@ -8,6 +8,7 @@
 //   read                  prints the cursor on show: name, size, hotspot, serial
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
 //   matches-theme THEME SIZE [WAIT] whether it is THEME's arrow at SIZE
+//   matches-shape THEME SHAPE SIZE [WAIT] whether it is THEME's SHAPE at SIZE
 //   screenshot OUT.pam    the screen with the pointer drawn in, as a PAM file
 //   theme-shape THEME SHAPE SIZE FILE   (no display) whether THEME's SHAPE, loaded
 //                         as toolkits load it, is FILE's image at SIZE
@@ -243,6 +244,10 @@ int main(int argc, char** argv) {
   if (command == "matches-theme" && (args.size() == 3 || args.size() == 4)) {
     const UniqueImages images(XcursorLibraryLoadImages("left_ptr", argv[2], number(2)));
     return Matches(d, images.get(), wait(3));
+  }
+  if (command == "matches-shape" && (args.size() == 4 || args.size() == 5)) {
+    const UniqueImages images(XcursorLibraryLoadImages(argv[3], argv[2], number(3)));
+    return Matches(d, images.get(), wait(4));
   }
   if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);
   std::fputs("usage: see the top of x11_probe.cpp\n", stderr);
