@@ -6,7 +6,7 @@
 
 #include "cursor/cursor_system.h"
 #include "phase/civil_time.h"
-#include "phase/tick_pipeline.h"
+#include "phase/phase_change.h"
 #include "session/moon_session.h"
 
 namespace quillomere::bench {
@@ -14,18 +14,6 @@ namespace quillomere::bench {
 namespace {
 
 constexpr std::size_t kViolationsKept = 8;
-
-struct Shown {
-  int percent;
-  bool waxing;
-};
-
-Shown ShownAt(std::int64_t utc) {
-  const PhaseQuantities q = UpdatePhaseAt(utc);
-  return {q.percent, q.waxing};
-}
-
-bool Same(const Shown& a, const Shown& b) { return a.percent == b.percent && a.waxing == b.waxing; }
 
 }  // namespace
 
@@ -49,7 +37,7 @@ SleepingResults SimulateSleeping(const SleepingSpan& span) {
     session.Tick(now);
     ++r.wakes;
     ++wakesPerDay[now / kSecondsPerDay];
-    const Shown shown = ShownAt(now);
+    const ShownPhase shown = ShownPhaseAt(now);
     const TipMoment tip = session.tip();
     const std::int64_t next = session.NextChangeAfter(now);
     if (next <= now) {
@@ -59,12 +47,12 @@ SleepingResults SimulateSleeping(const SleepingSpan& span) {
     const std::int64_t end = std::min(next, span.toUtc);
     const auto check = [&](std::int64_t s) {
       ++r.checkedSeconds;
-      if (!Same(ShownAt(s), shown)) violation(s, "the phase changed while asleep");
+      if (ShownPhaseAt(s) != shown) violation(s, "the phase changed while asleep");
       if (s >= tip.nextFullMoon || s >= tip.nextNewMoon) violation(s, "a named Moon passed while asleep");
     };
     for (std::int64_t s = now + span.sampleSeconds; s < end - span.aroundSeconds; s += span.sampleSeconds) check(s);
     for (std::int64_t s = std::max(now + 1, end - span.aroundSeconds); s < end; ++s) check(s);
-    if (next < span.toUtc && Same(ShownAt(next), shown) && next != tip.nextFullMoon && next != tip.nextNewMoon &&
+    if (next < span.toUtc && ShownPhaseAt(next) == shown && next != tip.nextFullMoon && next != tip.nextNewMoon &&
         next - now < kSecondsPerDay) {
       violation(next, "woke with nothing to change");
     }

@@ -24,6 +24,18 @@ inline constexpr std::int64_t kPhaseChangeStepSeconds = 300;
 // again.
 inline constexpr std::int64_t kPhaseChangeHorizonSeconds = 2 * 86400;
 
+// What the phase shows at a UTC second: the whole percent and which way.
+struct ShownPhase {
+  int percent = 0;
+  bool waxing = false;
+  friend bool operator==(const ShownPhase& a, const ShownPhase& b) {
+    return a.percent == b.percent && a.waxing == b.waxing;
+  }
+  friend bool operator!=(const ShownPhase& a, const ShownPhase& b) { return !(a == b); }
+};
+
+ShownPhase ShownPhaseAt(std::int64_t utcSeconds);
+
 std::int64_t NextPhaseChange(std::int64_t utcSeconds);
 
 }  // namespace quillomere
