@@ -31,8 +31,9 @@ constexpr char kUsage[] =
     "                 nothing for this machine's local time; default: now\n"
     "  --at -         read one instant per line from standard input\n"
     "  --hemisphere H north or south: which way round the Moon is seen; default:\n"
-    "                 from the user's region, as the program takes it (Windows:\n"
-    "                 the region setting; Linux: the locale's territory)\n"
+    "                 as the program takes it (Windows: the region setting;\n"
+    "                 Linux: the place of the time zone, else the territory of\n"
+    "                 LC_ALL, LC_TIME or LANG)\n"
     "  --json         one JSON object per instant, on one line\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
@@ -42,10 +43,12 @@ constexpr char kUsage[] =
 struct Options {
   bool json = false;
   Hemisphere hemisphere = Hemisphere::kNorth;
+  std::string hemisphereSource;
 };
 
-void Print(const cli::PhaseReport& report, bool json) {
-  std::cout << (json ? cli::FormatJson(report) : cli::FormatText(report));
+void Print(cli::PhaseReport report, const Options& options) {
+  report.hemisphereSource = options.hemisphereSource;
+  std::cout << (options.json ? cli::FormatJson(report) : cli::FormatText(report));
 }
 
 // "where" is empty for --at, "line N: " in batch mode.
@@ -57,7 +60,7 @@ bool Answer(std::string_view text, const Options& options, const std::string& wh
     return false;
   }
   Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
-        options.json);
+        options);
   return true;
 }
 
@@ -131,13 +134,20 @@ int main(int argc, char** argv) {
       return UsageError("unknown argument \"" + std::string(arg) + "\"");
     }
   }
-  options.hemisphere = hemisphere ? *hemisphere : platform::UserHemisphere();
+  if (hemisphere) {
+    options.hemisphere = *hemisphere;
+    options.hemisphereSource = "--hemisphere";
+  } else {
+    const platform::HemisphereReading reading = platform::ReadUserHemisphere();
+    options.hemisphere = reading.hemisphere;
+    options.hemisphereSource = reading.source;
+  }
 
   if (at && *at == "-") return RunBatch(options);
   if (at) return Answer(*at, options, "") ? kExitOk : kExitBadInput;
 
   const std::int64_t now = platform::UtcNow();
   const std::optional<int> offset = platform::LocalOffsetAt(now);
-  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options.json);
+  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options);
   return kExitOk;
 }

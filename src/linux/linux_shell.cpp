@@ -1,6 +1,7 @@
 #include "linux/linux_shell.h"
 
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cursor/cursor_system.h"
 #include "linux/dbus/dbus_menu.h"
@@ -86,6 +88,36 @@ UniqueFd MakeTickTimer() {
   return timer;
 }
 
+// The system's zone is /etc/localtime (a link that timedated and the
+// installers replace by a rename) and Debian's /etc/timezone; a watch on the
+// folder sees a replacement, which one on the file would not.
+UniqueFd MakeZoneWatch() {
+  UniqueFd watch(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+  if (watch.get() >= 0 &&
+      inotify_add_watch(watch.get(), "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+    return UniqueFd();
+  }
+  return watch;
+}
+
+// Whether the events waiting on the watch touched the zone's files.
+bool ZoneFilesChanged(int watch) {
+  alignas(inotify_event) char buffer[4096];
+  bool changed = false;
+  ssize_t length = 0;
+  while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) {
+        const std::string_view name(event->name);
+        changed = changed || name == "localtime" || name == "timezone";
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return changed;
+}
+
 void Drain(int fd) {
   char buffer[256];
   while (::read(fd, buffer, sizeof buffer) > 0) {
@@ -156,6 +188,7 @@ class LinuxShell {
   void SayNoPointerOnWayland();
 
   void OnTick();
+  void OnZoneChanged();
   void ShowTip();
   void OnMenuAction(MenuAction action);
   void ShowVersionMessage();
@@ -183,6 +216,14 @@ void LinuxShell::ShowTip() {
 
 void LinuxShell::OnTick() {
   if (session_.Tick(platform::UtcNow()).tipChanged) ShowTip();
+}
+
+// A new zone may put the user on the other side of the equator, and it
+// moves the tip's local times.
+void LinuxShell::OnZoneChanged() {
+  tzset();
+  session_.SetHemisphere(platform::UserHemisphere(), platform::UtcNow());
+  ShowTip();
 }
 
 void LinuxShell::ShowVersionMessage() {
@@ -262,6 +303,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
 
   const UniqueFd signals = MakeSignalFd();
   const UniqueFd timer = MakeTickTimer();
+  const UniqueFd zoneWatch = MakeZoneWatch();  // without it the zone of the start holds
   int status = 1;
   if (signals.get() < 0 || timer.get() < 0) {
     std::perror("quillomere: cannot set up the main loop");
@@ -285,6 +327,9 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
                 if (!(revents & POLLIN)) return;
                 Drain(timer.get());
                 OnTick();
+              }});
+    loop.Add({[&] { return zoneWatch.get(); }, nullptr, nullptr, [&](short revents) {
+                if ((revents & POLLIN) && ZoneFilesChanged(zoneWatch.get())) OnZoneChanged();
               }});
     status = loop.Run([this] { return running_; });
   }

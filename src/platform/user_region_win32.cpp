@@ -33,6 +33,18 @@ NationCode UserNationIso2() {
 
 }  // namespace
 
-Hemisphere UserHemisphere() { return HemisphereOfNation(UserNationIso2().data()); }
+HemisphereReading ReadUserHemisphere() {
+  HemisphereReading reading;
+  const NationCode nation = UserNationIso2();
+  reading.hemisphere = HemisphereOfNation(nation.data());
+  const char* source = nation[0] != '\0' ? "region " : "no region set";
+  std::size_t n = 0;
+  for (const char* c = source; *c != '\0'; ++c) reading.source[n++] = *c;
+  for (const char c : nation) {
+    if (c == '\0') break;
+    reading.source[n++] = c;
+  }
+  return reading;
+}
 
 }  // namespace quillomere::platform

@@ -30,10 +30,12 @@ text=$(TZ=America/Los_Angeles expect_status 0 "readable output" -- --at 1999-10-
 for line in "Instant:      1999-10-23T20:00:00-07:00 (1999-10-24T03:00:00Z)" \
             "Clock read:   1999-10-24T12:00:00 (UTC+9, the clock the computation takes)" \
             "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
-            "Hemisphere:   north" "Cursor file:  moon11.cur" \
+            "Cursor file:  moon11.cur" \
             "Next full Moon: 1999-10-24T14:02:20-07:00" "Next new Moon:  1999-11-07T19:53:00-08:00"; do
   grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
 done
+# Where the hemisphere came from is the system's (hemisphere_test.sh on Linux).
+grep -qx 'Hemisphere:   north (.*)' <<<"$text" || fail "readable output lacks the hemisphere: $text"
 
 # The next full and new Moon, strictly after the instant: in JSON in UTC, in
 # the text report in the machine's local time at each event (daylight saving

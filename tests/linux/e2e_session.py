@@ -63,7 +63,7 @@ class Session(unittest.TestCase):
         self.assertTrue(number, "Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number.decode(), XCURSOR_THEME=THEME, XCURSOR_SIZE=str(SIZE),
                         LANG="C.UTF-8", TZ="UTC")
-        for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+        for name in ("LC_ALL", "LC_MESSAGES", "LC_TIME", "LANGUAGE", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
             self.env.pop(name, None)
         self.addCleanup(self._stop_all)
 

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cursor/hemisphere.h"
 #include "linux/desktop/autostart_entry.h"
 #include "linux/desktop/data_folder.h"
 #include "platform/locale_territory.h"
+#include "platform/zone_place.h"
 #include "session/moon_session.h"
 #include "tip/phase_tip.h"
 #include "phase/civil_time.h"
@@ -126,6 +129,94 @@ class XSettingsBytes {
   std::uint32_t count_ = 0;
   std::vector<std::uint8_t> bytes_;
 };
+
+// A few lines in the form of zone.tab and zone1970.tab, as tzdata has them:
+// comments, one country or several, minutes or seconds in the coordinates.
+constexpr std::string_view kZoneTab =
+    "# tzdb timezone descriptions\n"
+    "#\n"
+    "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
+    "BR\t+0249-06040\tAmerica/Boa_Vista\tRoraima\n"
+    "BR\t-0308-06001\tAmerica/Manaus\tAmazonas (east)\n"
+    "UG\t+0019+03225\tAfrica/Kampala\n"
+    "KE,DJ,ER,ET,KM,MG,SO,TZ,UG,YT\t-0117+03649\tAfrica/Nairobi\n"
+    "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\r\n"
+    "XX\t-0000+00000\tNull/Island\n"
+    "XX\t-00+000\tBroken/Short\n"
+    "XX\tnorth\tBroken/Word\n";
+
+TEST(ZonePlace, TheSignOfTheLatitudeOfTheZonesLine) {
+  using platform::ZoneIsSouth;
+  struct Case {
+    const char* zone;
+    std::optional<bool> south;
+  };
+  const Case cases[] = {
+      {"Australia/Sydney", true},  {"America/Boa_Vista", false}, {"America/Manaus", true},
+      {"Africa/Kampala", false},   {"Africa/Nairobi", true},     {"America/New_York", false},
+      {"Australia", std::nullopt}, {"Sydney", std::nullopt},     {"UTC", std::nullopt},
+      {"", std::nullopt},          {"Broken/Word", std::nullopt}, {"Broken/Short", std::nullopt},
+      {"Null/Island", false},
+      {"New South Wales (most areas)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    EXPECT_EQ(ZoneIsSouth(kZoneTab, c.zone), c.south);
+  }
+}
+
+TEST(ZonePlace, LinksPathsAndTzNames) {
+  constexpr std::string_view kZi =
+      "# version 2024a\nZ America/New_York -4:56:2 - LMT 1883 N 18 17u\n"
+      "L America/New_York US/Eastern\nL America/Sao_Paulo Brazil/East\nL Etc/UTC UTC\n";
+  EXPECT_EQ(platform::LinkTarget(kZi, "US/Eastern"), "America/New_York");
+  EXPECT_EQ(platform::LinkTarget(kZi, "Brazil/East"), "America/Sao_Paulo");
+  EXPECT_EQ(platform::LinkTarget(kZi, "America/New_York"), "");
+  EXPECT_EQ(platform::LinkTarget(kZi, "US"), "");
+
+  struct PathCase {
+    const char* path;
+    const char* zone;
+  };
+  const PathCase paths[] = {
+      {"/usr/share/zoneinfo/Europe/Berlin", "Europe/Berlin"},
+      {"../usr/share/zoneinfo/Australia/Sydney", "Australia/Sydney"},
+      {"/usr/share/zoneinfo/posix/America/Manaus", "America/Manaus"},
+      {"/usr/share/zoneinfo/right/Etc/UTC", "Etc/UTC"},
+      {"/usr/share/zoneinfo/", ""},
+      {"/usr/share/zoneinfo/../../../etc/passwd", ""},
+      {"/etc/my-own-zone", ""},
+  };
+  for (const PathCase& c : paths) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::ZoneNameFromPath(c.path), c.zone);
+  }
+
+  // What TZ names: a zone file of the tree (here: the names that "exist"),
+  // else nothing, since a POSIX rule string has no place.
+  auto exists = [](std::string_view name) {
+    return name == "Australia/Sydney" || name == "EST5EDT" || name == "UTC";
+  };
+  const PathCase tzs[] = {
+      {"Australia/Sydney", "Australia/Sydney"}, {":Australia/Sydney", "Australia/Sydney"},
+      {"/usr/share/zoneinfo/Pacific/Auckland", "Pacific/Auckland"}, {"EST5EDT", "EST5EDT"},
+      {"<+03>-3", ""}, {"AEST-10AEDT,M10.1.0,M4.1.0/3", ""}, {"Nowhere/Atlantis", ""}, {"", ""}, {":", ""},
+      {"../../etc/UTC", ""},
+  };
+  for (const PathCase& c : tzs) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::ZoneNameFromTz(c.path, exists), c.zone);
+  }
+}
+
+// Where the zone has no place: the region from LC_ALL, LC_TIME, LANG; the
+// interface language (LC_MESSAGES) is not asked.
+TEST(ZonePlace, TheRegionLocaleIsTheFirstOfLcAllLcTimeLang) {
+  EXPECT_EQ(platform::RegionLocale("en_AU.UTF-8", "de_DE", "ja_JP"), "en_AU.UTF-8");
+  EXPECT_EQ(platform::RegionLocale("", "en_NZ.UTF-8", "en_US.UTF-8"), "en_NZ.UTF-8");
+  EXPECT_EQ(platform::RegionLocale(nullptr, nullptr, "pt_BR.UTF-8"), "pt_BR.UTF-8");
+  EXPECT_EQ(platform::RegionLocale(nullptr, "", ""), "");
+}
 
 TEST(XSettings, FindsTheCursorThemeAndSizeInEitherByteOrder) {
   for (bool big : {false, true}) {
