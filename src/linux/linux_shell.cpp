@@ -127,7 +127,7 @@ void Drain(int fd) {
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
   Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures)
-      : menu(bus, std::move(onAction)), item(bus, std::move(icon), failures) {}
+      : menu(bus, std::move(onAction), platform::UserMenuLanguage()), item(bus, std::move(icon), failures) {}
   DbusMenu menu;
   StatusNotifierItem item;
 };

@@ -38,10 +38,13 @@ def expected_record(hemisphere="north"):
     return json.loads(out)
 
 
-def expected_phase(hemisphere="north"):
+def expected_phase(hemisphere="north", japanese=True):
     """The cursor file and the phase line quillomere-phase gives for now."""
     record = expected_record(hemisphere)
-    line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
+    if japanese:
+        line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
+    else:
+        line = "%d %% lit, %s" % (record["percent"], "waxing" if record["waxing"] else "waning")
     return record["cursorFile"][: -len(".cur")], line
 
 

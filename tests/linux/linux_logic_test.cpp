@@ -284,7 +284,7 @@ TEST(XSettings, MalformedPropertiesAreRejected) {
 }
 
 TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLines) {
-  const auto items = TrayMenuItems("79 % 満ちていく月", "満月 12月24日 10:28・新月 1月8日 6:12");
+  const auto items = TrayMenuItems("79 % 満ちていく月", "満月 12月24日 10:28・新月 1月8日 6:12", TipLanguage::kJapanese);
   ASSERT_EQ(items.size(), 6U);
   EXPECT_EQ(items[0].label, "79 % 満ちていく月");
   EXPECT_FALSE(items[0].enabled);
@@ -296,6 +296,54 @@ TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLines) {
   EXPECT_TRUE(items[4].separator);
   EXPECT_EQ(items[5].label, "バージョン");
   EXPECT_EQ(items[5].id, kVersionItemId);
+}
+
+// For a user who does not read Japanese the same items in English, at the
+// same ids, so that the commands act alike.
+TEST(TrayMenu, EnglishWordsForEveryoneElse) {
+  const auto items = TrayMenuItems("79 % lit, waxing", "Full Moon Dec 24 10:28 · New Moon Jan 8 6:12",
+                                   TipLanguage::kEnglish);
+  ASSERT_EQ(items.size(), 6U);
+  EXPECT_EQ(items[3].label, "Exit");
+  EXPECT_EQ(items[3].id, kEndItemId);
+  EXPECT_EQ(items[5].label, "Version");
+  EXPECT_EQ(items[5].id, kVersionItemId);
+}
+
+// Japanese exactly where gettext would pick a Japanese catalogue.
+TEST(UserLanguage, JapaneseWhereTheMessagesAreJapanese) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* language;
+    TipLanguage want;
+  };
+  constexpr TipLanguage kJa = TipLanguage::kJapanese;
+  constexpr TipLanguage kEn = TipLanguage::kEnglish;
+  const Case cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", nullptr, kJa},
+      {nullptr, nullptr, "ja_JP.eucJP", nullptr, kJa},
+      {nullptr, nullptr, "ja", nullptr, kJa},
+      {nullptr, nullptr, "en_US.UTF-8", nullptr, kEn},
+      {nullptr, "en_US.UTF-8", "ja_JP.UTF-8", nullptr, kEn},   // the interface in English
+      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", nullptr, kJa},
+      {"en_GB.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", nullptr, kEn},
+      {"", "", "ja_JP.UTF-8", nullptr, kJa},                   // empty counts as unset
+      {nullptr, nullptr, "en_US.UTF-8", "ja:en", kJa},         // LANGUAGE's first entry
+      {nullptr, nullptr, "ja_JP.UTF-8", "en_US:ja", kEn},
+      {nullptr, nullptr, "ja_JP.UTF-8", ":ja", kJa},           // an empty first entry says nothing
+      {nullptr, nullptr, "C.UTF-8", "ja", kEn},                // gettext ignores LANGUAGE under C
+      {nullptr, nullptr, "POSIX", "ja", kEn},
+      {nullptr, nullptr, nullptr, "ja", kEn},
+      {nullptr, nullptr, nullptr, nullptr, kEn},
+      {nullptr, nullptr, "jax_XX", nullptr, kEn},              // another language, not "ja"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                 (c.lang ? c.lang : "-") + " " + (c.language ? c.language : "-"));
+    EXPECT_EQ(platform::MessagesLanguage(c.lcAll, c.lcMessages, c.lang, c.language), c.want);
+  }
 }
 
 TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {
