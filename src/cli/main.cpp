@@ -8,8 +8,10 @@
 
 #include "cli/instant.h"
 #include "cli/phase_report.h"
+#include "cli/safe_text.h"
 #include "platform/clock.h"
 #include "platform/user_region.h"
+#include "platform/zone_check.h"
 #include "product.h"
 
 namespace {
@@ -55,8 +57,8 @@ void Print(cli::PhaseReport report, const Options& options) {
 bool Answer(std::string_view text, const Options& options, const std::string& where) {
   const cli::ResolvedInstant instant = cli::ReadInstant(text, platform::LocalOffsetAt);
   if (!instant.ok) {
-    std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << instant.error
-              << "\n";
+    std::cerr << "quillomere-phase: " << where << "invalid instant " << cli::QuoteForMessage(text) << ": "
+              << instant.error << "\n";
     return false;
   }
   Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
@@ -70,7 +72,8 @@ int RunBatch(const Options& options) {
   bool first = true;
   for (long number = 1; std::getline(std::cin, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
-    if (line.empty()) continue;
+    // A line of blanks is as empty as an empty one.
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (!options.json && !first) std::cout << "\n";
     if (Answer(line, options, "line " + std::to_string(number) + ": ")) {
       first = false;
@@ -127,12 +130,16 @@ int main(int argc, char** argv) {
     } else if (value("--at", at)) {
     } else if (value("--hemisphere", word)) {
       hemisphere = ParseHemisphere(*word);
-      if (!hemisphere) return UsageError("invalid hemisphere \"" + *word + "\": expected north or south");
+      if (!hemisphere) return UsageError("invalid hemisphere " + cli::QuoteForMessage(*word) + ": expected north or south");
     } else if (arg == "--at" || arg == "--hemisphere") {
       return UsageError(std::string(arg) + " needs a value");
     } else {
-      return UsageError("unknown argument \"" + std::string(arg) + "\"");
+      return UsageError("unknown argument " + cli::QuoteForMessage(arg));
     }
+  }
+  if (const char* tz = platform::UnknownTimeZone(); tz != nullptr) {
+    std::cerr << "quillomere-phase: TZ names no time zone this system has (" << cli::QuoteForMessage(tz)
+              << "): local times are UTC, as the C library reads them\n";
   }
   if (hemisphere) {
     options.hemisphere = *hemisphere;

@@ -10,6 +10,7 @@
 #include "cursor/hemisphere.h"
 #include "platform/locale_territory.h"
 #include "platform/user_region.h"
+#include "platform/zone_check.h"
 #include "platform/zone_place.h"
 
 namespace quillomere::platform {
@@ -89,6 +90,21 @@ void SetSource(HemisphereReading& reading, std::string_view what, std::string_vi
 }
 
 }  // namespace
+
+const char* UnknownTimeZone() {
+  const char* tz = std::getenv("TZ");
+  // Empty is UTC by glibc's rule, on purpose.
+  if (tz == nullptr || *tz == '\0') return nullptr;
+  std::string_view name(tz);
+  if (name.front() == ':') name.remove_prefix(1);
+  const std::string dir = ZoneinfoDir();
+  if (!name.empty() && name.front() == '/') {
+    struct stat info {};
+    return stat(std::string(name).c_str(), &info) == 0 && S_ISREG(info.st_mode) ? nullptr : tz;
+  }
+  if (!ZoneNameFromTz(name, [&](std::string_view n) { return IsZoneFile(dir, n); }).empty()) return nullptr;
+  return IsPosixTzRule(name) ? nullptr : tz;
+}
 
 HemisphereReading ReadUserHemisphere() {
   HemisphereReading reading;

@@ -1,4 +1,5 @@
 #include "platform/user_region.h"
+#include "platform/zone_check.h"
 
 #include <windows.h>
 
@@ -32,6 +33,8 @@ NationCode UserNationIso2() {
 }
 
 }  // namespace
+
+const char* UnknownTimeZone() { return nullptr; }
 
 HemisphereReading ReadUserHemisphere() {
   HemisphereReading reading;

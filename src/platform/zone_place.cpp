@@ -69,6 +69,19 @@ std::string ZoneNameFromPath(std::string_view path) {
   return std::string(name);
 }
 
+bool IsPosixTzRule(std::string_view tz) {
+  std::size_t end = 0;
+  if (!tz.empty() && tz.front() == '<') {
+    end = tz.find('>');
+    if (end == std::string_view::npos || end < 4) return false;
+    ++end;
+  } else {
+    while (end < tz.size() && ((tz[end] >= 'a' && tz[end] <= 'z') || (tz[end] >= 'A' && tz[end] <= 'Z'))) ++end;
+    if (end < 3) return false;
+  }
+  return end < tz.size() && (tz[end] == '+' || tz[end] == '-' || (tz[end] >= '0' && tz[end] <= '9'));
+}
+
 std::string_view RegionLocale(const char* lcAll, const char* lcTime, const char* lang) {
   for (const char* value : {lcAll, lcTime, lang}) {
     if (value != nullptr && *value != '\0') return value;

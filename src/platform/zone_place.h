@@ -41,6 +41,12 @@ std::string ZoneNameFromTz(std::string_view tz, IsZoneFile isZoneFile) {
   return isZoneFile(tz) ? std::string(tz) : std::string();
 }
 
+// Whether TZ is a POSIX rule string as glibc takes it without a zone file:
+// a name of three or more letters (or <...> quoted) and an offset after it,
+// as in "UTC0", "EST5EDT,M3.2.0,M11.1.0", "<+03>-3". "JST" alone is none,
+// and glibc, finding no file of that name, reads it as UTC.
+bool IsPosixTzRule(std::string_view tz);
+
 // The locale whose territory stands for the user's region where the zone
 // has none: the first set of LC_ALL, LC_TIME and LANG. LC_TIME, not
 // LC_MESSAGES: desktops keep the region in the format variables and the

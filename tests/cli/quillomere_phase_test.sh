@@ -107,6 +107,40 @@ out=$(expect_status 2 "bad hemisphere" -- --hemisphere east --at 2000-01-01T00:0
 [ -z "$out" ] || fail "bad hemisphere printed to stdout: $out"
 grep -qF '"east"' "$err_file" || fail "bad hemisphere: message does not quote it: $(cat "$err_file")"
 
+# Hostile input: the message quotes it escaped and cut, in one line, and
+# names the real fault. Columns: the instant as printf writes it, then what
+# the message must hold (a fixed string).
+while IFS='|' read -r raw want; do
+  # shellcheck disable=SC2059 # the table's escapes are for printf
+  bad=$(printf "$raw")
+  expect_status 2 "hostile $raw" -- --at "$bad" >/dev/null
+  msg=$(tr -d '\r' <"$err_file")
+  [ "$(wc -l <<<"$msg")" = 1 ] || fail "hostile $raw: not one line: $msg"
+  grep -qF -- "$want" <<<"$msg" || fail "hostile $raw: no '$want' in: $msg"
+  LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' <<<"$msg" && fail "hostile $raw: a control character reached stderr"
+  iconv -f UTF-8 -t UTF-8 <<<"$msg" >/dev/null 2>&1 || fail "hostile $raw: the message is not UTF-8"
+done <<'EOF_HOSTILE'
+2000-01-01T00:00:00\033[2J\033]0;owned\007|"2000-01-01T00:00:00\x1b[2J\x1b]0;owned\x07": unexpected text
+\033[31m2000-01-01T00:00:00|"\x1b[31m2000-01-01T00:00:00": expected YYYY
+2000-01-01T00:00:00\377\376|"2000-01-01T00:00:00\xff\xfe": unexpected text
+2000-01-01T00:00:00\302\233|\u009b
+2000-01-01T00:00:00+09:60|minute 60 of the offset +09:60
+2000-01-01T00:00:00+19:00|offset +19:00 is not between -18:00 and +18:00
+2000-01-01T00:00:00+09:00\033|offset "+09:00\x1b" is not Z
+EOF_HOSTILE
+
+# A line of ten million characters: the message quotes 80 of them.
+{ head -c 10000000 /dev/zero | tr '\0' 7; echo; } | "${cmd[@]}" --at - >/dev/null 2>"$err_file"
+msg=$(tr -d '\r' <"$err_file")
+[ "${#msg}" -lt 300 ] || fail "a 10 MB line gave a message of ${#msg} characters"
+grep -qF "\"$(printf '7%.0s' {1..80})…\"" <<<"$msg" || fail "10 MB line: not cut at 80 with …: ${msg:0:200}"
+
+# Lines of blanks are skipped like empty ones.
+got=$(printf '2000-01-01T00:00:00Z\n   \n\t \r\n\n2000-03-01T00:00:00Z\n' | run --json --at -); status=$?
+[ "$status" = 0 ] || fail "blank lines: status $status ($(tr -d '\r' <"$err_file"))"
+[ "$(grep -c '"cursorFile"' <<<"$got")" = 2 ] || fail "blank lines: want 2 answers: $got"
+[ -s "$err_file" ] && fail "blank lines: stderr says $(cat "$err_file")"
+
 # Batch: every good line answered in order, each bad one named by its line.
 batch=$(printf '2000-01-01T00:00:00Z\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00+09:00\r\n2021-03-14T02:30:00\n' \
         | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cursor/hemisphere.h"
@@ -206,6 +207,21 @@ TEST(ZonePlace, LinksPathsAndTzNames) {
   for (const PathCase& c : tzs) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(platform::ZoneNameFromTz(c.path, exists), c.zone);
+  }
+}
+
+// A TZ without a zone file is either a rule glibc reads or a name it does
+// not know, which it reads as UTC.
+TEST(ZonePlace, PosixRuleStrings) {
+  const std::pair<const char*, bool> cases[] = {
+      {"UTC0", true},   {"JST-9", true},          {"EST5EDT,M3.2.0,M11.1.0", true}, {"<+03>-3", true},
+      {"<-0330>3:30", true}, {"AEST-10AEDT,M10.1.0,M4.1.0/3", true},
+      {"JST", false},   {"Europe/Berln", false},  {"UT0", false}, {"<+03>", false}, {"<>3", false},
+      {"", false},      {"123", false},
+  };
+  for (const auto& [tz, rule] : cases) {
+    SCOPED_TRACE(tz);
+    EXPECT_EQ(platform::IsPosixTzRule(tz), rule);
   }
 }
 
