@@ -49,7 +49,8 @@ TipLine PhaseLine(int percent, bool waxing, TipLanguage language);
 // "Full Moon Dec 24 9:28 · New Moon Jan 8 6:12". The fields are already in
 // the machine's local time (the shells convert); the hour has no leading
 // zero, the minutes two digits, seconds are not shown (cut, not rounded, so
-// the minute shown is the one the event happens in).
+// the minute shown is the one the event happens in). An event after 9999
+// is left out, since the date shows no year; with both, the line is empty.
 TipLine MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
                        TipLanguage language);
 

@@ -40,7 +40,9 @@ grep -qx 'Hemisphere:   north (.*)' <<<"$text" || fail "readable output lacks th
 # The next full and new Moon, strictly after the instant: in JSON in UTC, in
 # the text report in the machine's local time at each event (daylight saving
 # begins in Los Angeles between the instant of 2024-03-01 and its full Moon;
-# its new Moon comes an hour before the change). Past 9999 there is none to
+# its new Moon comes an hour before the change; in 2006 daylight saving began
+# on 2 April, not in March as today, which the Windows command takes from
+# the zone's history of that year). Past 9999 there is none to
 # show. Columns: instant, nextFullMoon, nextNewMoon (JSON), then the two
 # local times under TZ=America/Los_Angeles.
 while read -r at full new fullLocal newLocal; do
@@ -58,6 +60,7 @@ done <<'EOF_EVENTS'
 2024-01-11T11:57:22Z "2024-01-25T17:54:01Z" "2024-01-11T11:57:23Z" 2024-01-25T09:54:01-08:00 2024-01-11T03:57:23-08:00
 2024-01-11T11:57:23Z "2024-01-25T17:54:01Z" "2024-02-09T22:59:07Z" 2024-01-25T09:54:01-08:00 2024-02-09T14:59:07-08:00
 2024-03-01T00:00:00Z "2024-03-25T07:00:22Z" "2024-03-10T09:00:24Z" 2024-03-25T00:00:22-07:00 2024-03-10T01:00:24-08:00
+2006-03-20T00:00:00Z "2006-04-13T16:40:10Z" "2006-03-29T10:15:17Z" 2006-04-13T09:40:10-07:00 2006-03-29T02:15:17-08:00
 1582-12-31T15:00:00Z "1583-01-08T06:08:52Z" "1583-01-23T20:20:43Z" - -
 9999-12-31T14:59:59Z null null - -
 EOF_EVENTS
@@ -108,22 +111,29 @@ out=$(expect_status 2 "bad hemisphere" -- --hemisphere east --at 2000-01-01T00:0
 grep -qF '"east"' "$err_file" || fail "bad hemisphere: message does not quote it: $(cat "$err_file")"
 
 # Hostile input: the message quotes it escaped and cut, in one line, and
-# names the real fault. Columns: the instant as printf writes it, then what
-# the message must hold (a fixed string).
-while IFS='|' read -r raw want; do
+# names the real fault. Columns: the instant as printf writes it, what the
+# message must hold (a fixed string), and "linux" where only the Linux
+# command sees the bytes: Windows hands a program its arguments in the code
+# page, where bytes that are not UTF-8, and characters the code page lacks,
+# arrive as "?" already.
+windows=false
+[[ "${cmd[*]}" == *.exe* ]] && windows=true
+while IFS='|' read -r raw want only; do
   # shellcheck disable=SC2059 # the table's escapes are for printf
   bad=$(printf "$raw")
   expect_status 2 "hostile $raw" -- --at "$bad" >/dev/null
   msg=$(tr -d '\r' <"$err_file")
   [ "$(wc -l <<<"$msg")" = 1 ] || fail "hostile $raw: not one line: $msg"
-  grep -qF -- "$want" <<<"$msg" || fail "hostile $raw: no '$want' in: $msg"
+  if [ "$only" != linux ] || ! $windows; then
+    grep -qF -- "$want" <<<"$msg" || fail "hostile $raw: no '$want' in: $msg"
+  fi
   LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' <<<"$msg" && fail "hostile $raw: a control character reached stderr"
   iconv -f UTF-8 -t UTF-8 <<<"$msg" >/dev/null 2>&1 || fail "hostile $raw: the message is not UTF-8"
 done <<'EOF_HOSTILE'
 2000-01-01T00:00:00\033[2J\033]0;owned\007|"2000-01-01T00:00:00\x1b[2J\x1b]0;owned\x07": unexpected text
 \033[31m2000-01-01T00:00:00|"\x1b[31m2000-01-01T00:00:00": expected YYYY
-2000-01-01T00:00:00\377\376|"2000-01-01T00:00:00\xff\xfe": unexpected text
-2000-01-01T00:00:00\302\233|\u009b
+2000-01-01T00:00:00\377\376|"2000-01-01T00:00:00\xff\xfe": unexpected text|linux
+2000-01-01T00:00:00\302\233|\u009b|linux
 2000-01-01T00:00:00+09:60|minute 60 of the offset +09:60
 2000-01-01T00:00:00+19:00|offset +19:00 is not between -18:00 and +18:00
 2000-01-01T00:00:00+09:00\033|offset "+09:00\x1b" is not Z

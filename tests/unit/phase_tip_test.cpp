@@ -55,6 +55,36 @@ TEST(PhaseTip, EventsLineHasTheSoonerFirst) {
   }
 }
 
+// From the last weeks of 9999 an event falls in 10000, which a date without
+// a year would show as a day of January 9999: such an event is left out, as
+// the command gives null for it.
+TEST(PhaseTip, EventsAfter9999AreLeftOut) {
+  const ClockFields december{9999, 12, 20, 4, 5, 0};
+  const ClockFields january{10000, 1, 4, 7, 8, 0};
+  struct Case {
+    ClockFields full;
+    ClockFields fresh;
+    bool fullFirst;
+    TipLanguage language;
+    bool shortForm;
+    const char* line;
+  };
+  const Case cases[] = {
+      {december, january, true, kJa, false, "満月 12月20日 4:05"},
+      {january, december, false, kJa, true, "新月 12/20 4:05"},
+      {december, january, true, kEn, false, "Full Moon Dec 20 4:05"},
+      {january, december, false, kEn, true, "New Dec 20 4:05"},
+      {january, january, true, kEn, true, ""},
+      {january, january, true, kJa, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TipLine line = c.shortForm ? ShortMoonEventsLine(c.full, c.fresh, c.fullFirst, c.language)
+                                     : MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language);
+    EXPECT_EQ(line.view(), c.line);
+  }
+}
+
 // Bytes in the ANSI code page of a Japanese Windows (CP932) for the text the
 // tip uses: ASCII one byte, every other character (kana, kanji, U+30FB) two.
 std::size_t Cp932Bytes(std::string_view utf8) {
