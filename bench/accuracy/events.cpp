@@ -7,6 +7,7 @@
 
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
+#include "tip/phase_tip.h"
 #include "reference/apparent_place.h"
 
 namespace quillomere::bench {
@@ -151,11 +152,8 @@ EventResults CompareEvents(std::int64_t fromUtcSeconds, std::int64_t toUtcSecond
         if (year < group.fromYear || year >= group.toYear) continue;
         group.ttErfa.Add(second, -erfa, RoundedMinute(jdeSeconds) == RoundedMinute(jdeSeconds + erfa));
         group.ttLibnova.Add(second, -libnova, RoundedMinute(jdeSeconds) == RoundedMinute(jdeSeconds + libnova));
-        // The program's second is the first at or past its instant; the
-        // minute a user reads is the one of that second.
-        group.clock.Add(second, -clock,
-                        RoundedMinute(static_cast<double>(second)) ==
-                            RoundedMinute(static_cast<double>(second) + clock));
+        // The minute a user reads is the tips' (NearestMinute).
+        group.clock.Add(second, -clock, NearestMinute(second) / 60 == RoundedMinute(static_cast<double>(second) + clock));
       }
     }
     if (past) break;

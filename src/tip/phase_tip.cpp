@@ -82,16 +82,23 @@ TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& new
   return EventsLine(fullLocal, newLocal, fullFirst, language, true);
 }
 
+std::int64_t NearestMinute(std::int64_t eventSecond) {
+  // The event lies in the second before `eventSecond` (the first whole
+  // second at or past it): :30 rounds down, :31 up.
+  const std::int64_t shifted = eventSecond + 29;
+  return (shifted >= 0 ? shifted / 60 : (shifted - 59) / 60) * 60;
+}
+
 TipText LongTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
   return {PhaseLine(moment.percent, moment.waxing, language),
-          MoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
-                         language)};
+          MoonEventsLine(localClock(NearestMinute(moment.nextFullMoon)), localClock(NearestMinute(moment.nextNewMoon)),
+                         moment.fullFirst(), language)};
 }
 
 TipText ShortTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
   return {PhaseLine(moment.percent, moment.waxing, language),
-          ShortMoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
-                              language)};
+          ShortMoonEventsLine(localClock(NearestMinute(moment.nextFullMoon)),
+                              localClock(NearestMinute(moment.nextNewMoon)), moment.fullFirst(), language)};
 }
 
 }  // namespace quillomere

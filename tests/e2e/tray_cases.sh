@@ -397,8 +397,10 @@ case_tip() {
   local phase_word=waning
   [ "$waxing" = true ] && phase_word=waxing
   local full_text new_text events
-  full_text="Full $(LC_ALL=C date -u -d "$full" '+%b %-d %-H:%M')"
-  new_text="New $(LC_ALL=C date -u -d "$new" '+%b %-d %-H:%M')"
+  # To the nearest minute, as an almanac gives it: the event lies in the
+  # second before the one the command names.
+  full_text="Full $(LC_ALL=C date -u -d "@$(($(date -u -d "$full" +%s) + 29))" '+%b %-d %-H:%M')"
+  new_text="New $(LC_ALL=C date -u -d "@$(($(date -u -d "$new" +%s) + 29))" '+%b %-d %-H:%M')"
   if [[ $full < $new ]]; then events="$full_text, $new_text"; else events="$new_text, $full_text"; fi
   local want="Quillomere\\n$percent % lit, $phase_word\\n$events"
   e2e_log "tip: $tip"

@@ -18,7 +18,9 @@ def events_line(japanese=True):
     record = expected_record()
     events = []
     for key, ja, en in (("nextFullMoon", "満月", "Full Moon"), ("nextNewMoon", "新月", "New Moon")):
-        at = datetime.datetime.strptime(record[key], "%Y-%m-%dT%H:%M:%SZ")
+        # To the nearest minute, as an almanac gives it: the event lies in
+        # the second before the one the command names.
+        at = datetime.datetime.strptime(record[key], "%Y-%m-%dT%H:%M:%SZ") + datetime.timedelta(seconds=29)
         if japanese:
             events.append((at, "%s %d月%d日 %d:%02d" % (ja, at.month, at.day, at.hour, at.minute)))
         else:
