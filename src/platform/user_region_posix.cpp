@@ -38,7 +38,17 @@ bool IsZoneFile(const std::string& dir, std::string_view name) {
 // /etc/localtime is a copy rather than a link.
 std::string MachineZoneName(const std::string& dir) {
   if (const char* tz = std::getenv("TZ"); tz != nullptr) {
-    return ZoneNameFromTz(tz, [&](std::string_view name) { return IsZoneFile(dir, name); });
+    std::string name = ZoneNameFromTz(tz, [&](std::string_view n) { return IsZoneFile(dir, n); });
+    // A path outside the tree, such as TZ=:/etc/localtime, names the zone
+    // it leads to.
+    const char* path = tz[0] == ':' ? tz + 1 : tz;
+    if (name.empty() && path[0] == '/') {
+      if (char* real = realpath(path, nullptr); real != nullptr) {
+        name = ZoneNameFromPath(real);
+        std::free(real);
+      }
+    }
+    return name;
   }
   char target[4096];
   const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);

@@ -23,6 +23,7 @@ done <<'EOF_CASES'
 TZ=Australia/Sydney,LANG=en_US.UTF-8||Hemisphere:   south (time zone Australia/Sydney)
 TZ=:Pacific/Auckland||Hemisphere:   south (time zone Pacific/Auckland)
 TZ=/usr/share/zoneinfo/America/Manaus||Hemisphere:   south (time zone America/Manaus)
+TZ=:/usr/share/zoneinfo/Brazil/../America/Manaus||Hemisphere:   south (time zone America/Manaus)
 TZ=America/Boa_Vista,LANG=pt_BR.UTF-8||Hemisphere:   north (time zone America/Boa_Vista)
 TZ=Africa/Nairobi||Hemisphere:   south (time zone Africa/Nairobi)
 TZ=Africa/Kampala,LC_ALL=en_AU.UTF-8||Hemisphere:   north (time zone Africa/Kampala)
