@@ -54,8 +54,9 @@ void BM_UpdatePhase(benchmark::State& state) {
 BENCHMARK(BM_UpdatePhase);
 
 // The searches from starts spread over every phase of the Moon: each
-// iteration starts 7 h 13 min 11 s after the one before. A search costs one
-// pipeline run per day to the event plus 17 for the bisection to the second.
+// iteration starts 7 h 13 min 11 s after the one before. A search evaluates
+// the phase formula for the lunations from two before the start until one
+// lies ahead: three or four of them.
 constexpr std::int64_t kSearchStart = quillomere::SecondsFromCivil({2024, 6, 1, 0, 0, 0});
 constexpr std::int64_t kSearchStride = 7 * 3600 + 13 * 60 + 11;
 
@@ -77,7 +78,7 @@ void BM_NextNewMoon(benchmark::State& state) {
 }
 BENCHMARK(BM_NextNewMoon)->Unit(benchmark::kMicrosecond);
 
-// The longest search: a second after a full Moon, a whole month to walk.
+// A second after a full Moon: the most lunations to evaluate.
 void BM_NextFullMoonFromAFullMoon(benchmark::State& state) {
   const std::int64_t from = quillomere::NextFullMoon(kSearchStart);
   for (auto _ : state) benchmark::DoNotOptimize(quillomere::NextFullMoon(from));

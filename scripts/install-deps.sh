@@ -17,6 +17,7 @@ packages=(
   xsettingsd gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
   dpkg-dev file lintian desktop-file-utils appstream man-db
+  locales
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -37,3 +38,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The menu-language cases start Wine under these two locales (Wine takes its
+# interface language and code page from LANG, and only from an installed
+# locale).
+for l in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "$l.utf-\?8"; then
+    echo "install-deps: generating the locale $l.UTF-8"
+    as_root localedef -i "$l" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l.UTF-8"
+  fi
+done

@@ -7,40 +7,35 @@
 
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
+#include "tip/phase_tip.h"
 #include "reference/apparent_place.h"
 
 namespace quillomere::bench {
 
 namespace {
 
-constexpr double kSecondsPerMinute = 60;
-// The program is off by minutes; the reference's crossing is sought within
-// this much of the program's event, where its elongation is monotonic and
-// far from the other event.
-constexpr double kBracketSeconds = 6 * 3600;
-// Bisection of the reference down to a millisecond (2^-15 of 12 h is less).
-constexpr int kBisections = 26;
+constexpr double kSecondsPerDayD = 86400;
+constexpr double kUnixEpochJd = 2440587.5;
+constexpr double kFirstNewMoonJde = 2451550.09766;
+constexpr double kSynodicMonth = 29.530588861;
+// The reference's crossing is sought within this much of the program's
+// event, where its elongation is monotonic and far from the other event.
+constexpr double kBracketSeconds = 2 * 3600;
+// Bisection of the reference down to a millisecond (2^-23 of 4 h is less).
+constexpr int kBisections = 24;
 
-// The reference's apparent elongation, as an angle from `mark` in
-// [-180, 180): negative before the event, positive after it.
-double ReferenceFromMark(std::int64_t utcSecond, double fraction, double mark, FrameCache& frames) {
-  TerrestrialTime tt = UtcToTt(CivilFromSeconds(utcSecond));
-  tt.jd2 += fraction / static_cast<double>(kSecondsPerDay);
-  const double e = Apparent(ErfaGeometry(tt), frames.At(tt)).elongation;
-  double d = std::fmod(e - mark, 360.0);
+double FromMark(double elongation, double mark) {
+  double d = std::fmod(elongation - mark, 360.0);
   if (d >= 180) d -= 360;
   if (d < -180) d += 360;
   return d;
 }
 
-// The reference's crossing of `mark` near utcSeconds, in seconds relative to
-// it; NaN when the bracket does not hold it.
-double ReferenceCrossing(std::int64_t utcSeconds, double mark) {
-  FrameCache frames;
-  auto at = [&](double offset) {
-    const double whole = std::floor(offset);
-    return ReferenceFromMark(utcSeconds + static_cast<std::int64_t>(whole), offset - whole, mark, frames);
-  };
+// The crossing of `mark` within the bracket around `centre`, seconds from
+// it; NaN when the bracket does not hold it. `at(offset)` is the reference's
+// elongation less the mark, negative before the event.
+template <typename At>
+double Crossing(At at) {
   double lo = -kBracketSeconds;
   double hi = kBracketSeconds;
   if (!(at(lo) < 0 && at(hi) >= 0)) return std::nan("");
@@ -51,29 +46,40 @@ double ReferenceCrossing(std::int64_t utcSeconds, double mark) {
   return (lo + hi) / 2;
 }
 
-void Add(EventStats& stats, std::int64_t utcSeconds, double minutes) {
-  stats.minutes.Add(minutes);
-  if (!(std::abs(minutes) <= std::abs(stats.worstMinutes))) {
-    stats.worstMinutes = minutes;
-    stats.worstUtcSeconds = utcSeconds;
-  }
+TerrestrialTime TtAt(double jde, double offsetSeconds) {
+  TerrestrialTime tt;
+  tt.jd1 = std::floor(jde);
+  tt.jd2 = (jde - tt.jd1) + offsetSeconds / kSecondsPerDayD;
+  return tt;
 }
 
-template <typename Next>
-void Walk(std::int64_t from, std::int64_t to, Next next, double mark, EventStats& stats,
-          std::int64_t& invalid) {
-  // The first event at or after `from`: the search is strictly after.
-  for (std::int64_t s = next(from - 1); s < to; s = next(s)) {
-    // The program's event is the first second at or past the mark, so its
-    // own crossing lies in the second before: at most 1/60 min of bias.
-    const double offset = ReferenceCrossing(s, mark);
-    if (std::isnan(offset)) {
-      ++invalid;
-      continue;
-    }
-    Add(stats, s, -offset / kSecondsPerMinute);
-  }
+// On TT: ERFA's and libnova's crossings around the program's JDE.
+void CrossingsOnTt(double jde, double mark, double& erfa, double& libnova) {
+  FrameCache frames;
+  erfa = Crossing([&](double offset) {
+    const TerrestrialTime tt = TtAt(jde, offset);
+    return FromMark(Apparent(ErfaGeometry(tt), frames.At(tt)).elongation, mark);
+  });
+  FrameCache frames2;
+  libnova = Crossing([&](double offset) {
+    const TerrestrialTime tt = TtAt(jde, offset);
+    const Geometry g = ErfaGeometry(tt);
+    return FromMark(Apparent(LibnovaGeometry(tt, g), frames2.At(tt)).elongation, mark);
+  });
 }
+
+// On the clock: ERFA's crossing around the program's UTC second.
+double CrossingOnClock(std::int64_t utcSecond, double mark) {
+  FrameCache frames;
+  return Crossing([&](double offset) {
+    const double whole = std::floor(offset);
+    TerrestrialTime tt = UtcToTt(CivilFromSeconds(utcSecond + static_cast<std::int64_t>(whole)));
+    tt.jd2 += (offset - whole) / kSecondsPerDayD;
+    return FromMark(Apparent(ErfaGeometry(tt), frames.At(tt)).elongation, mark);
+  });
+}
+
+std::int64_t RoundedMinute(double seconds) { return static_cast<std::int64_t>(std::floor(seconds / 60 + 0.5)); }
 
 std::string Utc(std::int64_t seconds) {
   const ClockFields t = CivilFromSeconds(seconds);
@@ -84,31 +90,110 @@ std::string Utc(std::int64_t seconds) {
 }
 
 void Row(std::ostream& out, const char* name, const EventStats& s) {
-  out << "| " << name << " | " << s.minutes.count << " | " << std::fixed << std::setprecision(2)
-      << s.minutes.maxAbs << " min | " << s.minutes.Rms() << " min | " << std::showpos << s.minutes.Mean()
-      << std::noshowpos << " min | " << Utc(s.worstUtcSeconds) << " (" << std::showpos << s.worstMinutes
-      << std::noshowpos << ") |\n";
+  const double share = s.seconds.count ? 100.0 * static_cast<double>(s.sameMinute) / static_cast<double>(s.seconds.count) : 0;
+  out << "| " << name << " | " << s.seconds.count << " | " << std::fixed << std::setprecision(1)
+      << s.seconds.maxAbs << " s | " << s.seconds.Rms() << " s | " << std::showpos << s.seconds.Mean()
+      << std::noshowpos << " s | " << share << " % | " << Utc(s.worstUtcSeconds) << " (" << std::showpos
+      << s.worstSeconds << std::noshowpos << " s) |\n";
 }
 
 }  // namespace
 
+void EventStats::Add(std::int64_t utcSeconds, double error, bool minuteAgrees) {
+  seconds.Add(error);
+  if (minuteAgrees) ++sameMinute;
+  if (!(std::abs(error) <= std::abs(worstSeconds))) {
+    worstSeconds = error;
+    worstUtcSeconds = utcSeconds;
+  }
+}
+
 EventResults CompareEvents(std::int64_t fromUtcSeconds, std::int64_t toUtcSeconds) {
   EventResults r;
-  Walk(fromUtcSeconds, toUtcSeconds, NextFullMoon, 180.0, r.full, r.invalid);
-  Walk(fromUtcSeconds, toUtcSeconds, NextNewMoon, 0.0, r.fresh, r.invalid);
+  const int fromYear = CivilFromSeconds(fromUtcSeconds).year;
+  const int toYear = CivilFromSeconds(toUtcSeconds - 1).year + 1;
+  r.groups[r.groupCount++] = {fromYear, toYear, {}, {}, {}};
+  for (int century = fromYear / 100 * 100; century < toYear; century += 100) {
+    const int a = century < fromYear ? fromYear : century;
+    const int b = century + 100 > toYear ? toYear : century + 100;
+    if (r.groupCount < 3 && !(a == fromYear && b == toYear)) r.groups[r.groupCount++] = {a, b, {}, {}, {}};
+  }
+  if (fromYear <= 1950 && toYear >= 2036 && !(fromYear == 1950 && toYear == 2036)) {
+    r.groups[r.groupCount++] = {1950, 2036, {}, {}, {}};
+  }
+
+  const double fromJd = static_cast<double>(fromUtcSeconds) / kSecondsPerDayD + kUnixEpochJd;
+  std::int64_t lunation = static_cast<std::int64_t>(std::floor((fromJd - kFirstNewMoonJde) / kSynodicMonth)) - 2;
+  for (;; ++lunation) {
+    bool past = true;
+    for (const MoonPhase phase : {MoonPhase::kNew, MoonPhase::kFull}) {
+      const double mark = phase == MoonPhase::kFull ? 180.0 : 0.0;
+      const double jde = MoonPhaseJde(lunation, phase);
+      // The program's second for this lunation: the first event strictly
+      // after a point half a month before it.
+      const std::int64_t approx = static_cast<std::int64_t>((jde - kUnixEpochJd) * kSecondsPerDayD);
+      const std::int64_t second = phase == MoonPhase::kFull ? NextFullMoon(approx - 1'000'000)
+                                                            : NextNewMoon(approx - 1'000'000);
+      if (second < toUtcSeconds) past = false;
+      if (second < fromUtcSeconds || second >= toUtcSeconds) continue;
+
+      double erfa = 0;
+      double libnova = 0;
+      CrossingsOnTt(jde, mark, erfa, libnova);
+      const double clock = CrossingOnClock(second, mark);
+      if (std::isnan(erfa) || std::isnan(libnova) || std::isnan(clock)) {
+        ++r.invalid;
+        continue;
+      }
+      const double jdeSeconds = (jde - kUnixEpochJd) * kSecondsPerDayD;  // on TT, counted from 1970
+      const int year = CivilFromSeconds(second).year;
+      for (int g = 0; g < r.groupCount; ++g) {
+        EventGroup& group = r.groups[g];
+        if (year < group.fromYear || year >= group.toYear) continue;
+        group.ttErfa.Add(second, -erfa, RoundedMinute(jdeSeconds) == RoundedMinute(jdeSeconds + erfa));
+        group.ttLibnova.Add(second, -libnova, RoundedMinute(jdeSeconds) == RoundedMinute(jdeSeconds + libnova));
+        // The minute a user reads is the tips' (NearestMinute).
+        group.clock.Add(second, -clock, NearestMinute(second) / 60 == RoundedMinute(static_cast<double>(second) + clock));
+      }
+    }
+    if (past) break;
+  }
   return r;
+}
+
+bool EventsMeetTheGoal(const EventResults& r) {
+  if (r.invalid > 0 || r.groupCount == 0 || r.groups[0].ttErfa.seconds.count == 0) return false;
+  for (int g = 0; g < r.groupCount; ++g) {
+    const EventGroup& group = r.groups[g];
+    // 20 s is finer than ERFA's short lunar series (eraMoon98, within some
+    // 10" of the full theory, 20 s of the Moon's motion): that limit is held
+    // against libnova's full ELP 2000-82B; 60 s against both.
+    const bool near = group.fromYear >= 1950 && group.toYear <= 2036;
+    if (!(group.ttLibnova.seconds.maxAbs <= (near ? 20.0 : 60.0))) return false;
+    if (!(group.ttErfa.seconds.maxAbs <= 60.0)) return false;
+  }
+  return true;
 }
 
 void WriteEventReport(std::ostream& out, std::int64_t fromUtcSeconds, std::int64_t toUtcSeconds,
                       const EventResults& r) {
   out << "Full and new Moons from " << Utc(fromUtcSeconds) << " to " << Utc(toUtcSeconds)
-      << " (exclusive):\nthe program's second against the instant where ERFA's apparent elongation of date\n"
-         "reaches 180 or 0 degrees; program minus reference, positive when the program is late.\n\n"
-         "| event | count | max | RMS | mean | worst (program's, UTC) |\n"
-         "|---|---:|---:|---:|---:|---|\n";
-  Row(out, "full Moon", r.full);
-  Row(out, "new Moon", r.fresh);
-  if (r.invalid > 0) out << "\n" << r.invalid << " events without a reference crossing within 6 hours\n";
+      << " (exclusive), program minus reference, positive when the program is late.\n"
+         "On TT: the program's instant (MoonPhaseJde) against the one where the apparent\n"
+         "elongation of date reaches 180 or 0 degrees, by ERFA and by libnova.\n"
+         "On the clock: the program's UTC second against ERFA's crossing on UTC (the leap-second\n"
+         "table; after 2017 no new leap seconds, before 1960 the bench's own ΔT model),\n"
+         "which adds the error of the program's ΔT. Same minute: both rounded to the nearest.\n\n"
+         "| years | count | max | RMS | mean | same minute | worst (program's, UTC) |\n"
+         "|---|---:|---:|---:|---:|---:|---|\n";
+  for (int g = 0; g < r.groupCount; ++g) {
+    const EventGroup& group = r.groups[g];
+    const std::string years = std::to_string(group.fromYear) + "-" + std::to_string(group.toYear - 1);
+    Row(out, (years + ", TT, ERFA").c_str(), group.ttErfa);
+    Row(out, (years + ", TT, libnova").c_str(), group.ttLibnova);
+    Row(out, (years + ", clock, ERFA").c_str(), group.clock);
+  }
+  if (r.invalid > 0) out << "\n" << r.invalid << " events without a reference crossing within 2 hours\n";
 }
 
 }  // namespace quillomere::bench

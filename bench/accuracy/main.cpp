@@ -24,10 +24,6 @@ constexpr int kExitUsage = 2;
 // up as tens of arcseconds at least): the two theories agree far better.
 constexpr double kHarnessSunLimit = 1.0;    // arcsec
 constexpr double kHarnessMoonLimit = 20.0;  // arcsec
-// The series' elongation is within a minute of arc of the reference's, some
-// two minutes of time at the Moon's pace; an event off by this much means a
-// slip of the time scale or of the search, not of the series.
-constexpr double kEventLimitMinutes = 30.0;
 
 constexpr char kUsage[] =
     "Usage: quillomere-accuracy [options]\n"
@@ -51,11 +47,14 @@ constexpr char kUsage[] =
     "\n"
     "  --events            instead: every full and new Moon of the span (from the\n"
     "                      program's search, phase/moon_events.h) against the\n"
-    "                      instant ERFA's apparent elongation reaches 180 or 0\n"
-    "                      degrees; largest, RMS and mean error in minutes\n"
+    "                      instant the apparent elongation reaches 180 or 0\n"
+    "                      degrees, on TT (ERFA, libnova) and on the clock (ERFA);\n"
+    "                      largest, RMS and mean error in seconds, the share of\n"
+    "                      the same rounded minute, by century\n"
     "\n"
     "Exit status: 0 done, 1 invalid samples or a harness check beyond 1\" (Sun)\n"
-    "or 20\" (Moon) or an event off by 30 min, 2 bad usage.\n";
+    "or 20\" (Moon) or, with --events, an event on TT more than 20 s from libnova's\n"
+    "within 1950-2035 or 60 s from either reference elsewhere, 2 bad usage.\n";
 
 // "UTC+9", "UTC-8", "UTC+5:30", "UTC": minutes east of UTC.
 std::optional<std::int64_t> ParseZone(std::string_view text) {
@@ -149,10 +148,7 @@ int main(int argc, char** argv) {
     const std::int64_t to = (span.toMinute - qb::kLocalOffsetMinutes) * 60;
     const qb::EventResults r = qb::CompareEvents(from, to);
     qb::WriteEventReport(std::cout, from, to, r);
-    const bool bad = r.invalid > 0 || r.full.minutes.count + r.fresh.minutes.count == 0 ||
-                     !(r.full.minutes.maxAbs <= kEventLimitMinutes) ||
-                     !(r.fresh.minutes.maxAbs <= kEventLimitMinutes);
-    return bad ? kExitFailed : kExitOk;
+    return qb::EventsMeetTheGoal(r) ? kExitOk : kExitFailed;
   }
 
   const qb::SampleResults results = qb::Sample(span);

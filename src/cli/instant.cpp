@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/safe_text.h"
 #include "phase/civil_time.h"
 
 namespace quillomere::cli {
@@ -51,13 +52,18 @@ bool ReadOffset(std::string_view text, std::optional<int>& offset, std::string& 
   if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || !ReadDigits(text, 1, 2, hours) ||
       text[3] != ':' || !ReadDigits(text, 4, 2, minutes)) {
     error = text.front() == '+' || text.front() == '-' || text.front() == 'Z'
-                ? "offset \"" + std::string(text) + "\" is not Z, +hh:mm or -hh:mm"
+                ? "offset " + QuoteForMessage(text) + " is not Z, +hh:mm or -hh:mm"
                 : "unexpected text after the seconds";
     return false;
   }
+  // The text is six checked characters from here on: safe to show as it is.
+  if (minutes > 59) {
+    error = "minute " + std::to_string(minutes) + " of the offset " + std::string(text) + " is not 0-59";
+    return false;
+  }
   const int seconds = hours * 3600 + minutes * 60;
-  if (minutes > 59 || seconds > kMaxOffsetSeconds) {
-    error = "offset \"" + std::string(text) + "\" is not between -18:00 and +18:00";
+  if (seconds > kMaxOffsetSeconds) {
+    error = "offset " + std::string(text) + " is not between -18:00 and +18:00";
     return false;
   }
   offset = text[0] == '-' ? -seconds : seconds;
@@ -160,9 +166,10 @@ std::string FormatInstant(const ClockFields& t) {
 std::string FormatInstant(const ClockFields& t, int offsetSeconds) {
   if (offsetSeconds == 0) return FormatInstant(t) + "Z";
   const int magnitude = std::abs(offsetSeconds);
-  // Offsets with seconds (local mean time before 1900) show their minutes.
+  // Offsets with seconds (local mean time, Monrovia until 1972) show them:
+  // cut to the minute, the local time and the UTC one would not agree.
   return FormatInstant(t) + (offsetSeconds < 0 ? "-" : "+") + TwoDigits(magnitude / 3600) + ":" +
-         TwoDigits(magnitude % 3600 / 60);
+         TwoDigits(magnitude % 3600 / 60) + (magnitude % 60 != 0 ? ":" + TwoDigits(magnitude % 60) : "");
 }
 
 }  // namespace quillomere::cli

@@ -44,7 +44,8 @@ ResolvedInstant ResolveInstant(const ParsedInstant& parsed, LocalOffsetFunction 
 // Parse and resolve in one step.
 ResolvedInstant ReadInstant(std::string_view text, LocalOffsetFunction localOffsetAt);
 
-// "YYYY-MM-DDThh:mm:ss", and with an offset ("Z" for 0, else "+hh:mm").
+// "YYYY-MM-DDThh:mm:ss", and with an offset ("Z" for 0, else "+hh:mm", or
+// "+hh:mm:ss" for an offset with seconds).
 std::string FormatInstant(const ClockFields& instant);
 std::string FormatInstant(const ClockFields& instant, int offsetSeconds);
 

@@ -8,8 +8,10 @@
 
 #include "cli/instant.h"
 #include "cli/phase_report.h"
+#include "cli/safe_text.h"
 #include "platform/clock.h"
 #include "platform/user_region.h"
+#include "platform/zone_check.h"
 #include "product.h"
 
 namespace {
@@ -31,8 +33,9 @@ constexpr char kUsage[] =
     "                 nothing for this machine's local time; default: now\n"
     "  --at -         read one instant per line from standard input\n"
     "  --hemisphere H north or south: which way round the Moon is seen; default:\n"
-    "                 from the user's region, as the program takes it (Windows:\n"
-    "                 the region setting; Linux: the locale's territory)\n"
+    "                 as the program takes it (Windows: the region setting;\n"
+    "                 Linux: the place of the time zone, else the territory of\n"
+    "                 LC_ALL, LC_TIME or LANG)\n"
     "  --json         one JSON object per instant, on one line\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
@@ -42,22 +45,24 @@ constexpr char kUsage[] =
 struct Options {
   bool json = false;
   Hemisphere hemisphere = Hemisphere::kNorth;
+  std::string hemisphereSource;
 };
 
-void Print(const cli::PhaseReport& report, bool json) {
-  std::cout << (json ? cli::FormatJson(report) : cli::FormatText(report));
+void Print(cli::PhaseReport report, const Options& options) {
+  report.hemisphereSource = options.hemisphereSource;
+  std::cout << (options.json ? cli::FormatJson(report) : cli::FormatText(report));
 }
 
 // "where" is empty for --at, "line N: " in batch mode.
 bool Answer(std::string_view text, const Options& options, const std::string& where) {
   const cli::ResolvedInstant instant = cli::ReadInstant(text, platform::LocalOffsetAt);
   if (!instant.ok) {
-    std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << instant.error
-              << "\n";
+    std::cerr << "quillomere-phase: " << where << "invalid instant " << cli::QuoteForMessage(text) << ": "
+              << instant.error << "\n";
     return false;
   }
   Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
-        options.json);
+        options);
   return true;
 }
 
@@ -67,7 +72,8 @@ int RunBatch(const Options& options) {
   bool first = true;
   for (long number = 1; std::getline(std::cin, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
-    if (line.empty()) continue;
+    // A line of blanks is as empty as an empty one.
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (!options.json && !first) std::cout << "\n";
     if (Answer(line, options, "line " + std::to_string(number) + ": ")) {
       first = false;
@@ -124,20 +130,31 @@ int main(int argc, char** argv) {
     } else if (value("--at", at)) {
     } else if (value("--hemisphere", word)) {
       hemisphere = ParseHemisphere(*word);
-      if (!hemisphere) return UsageError("invalid hemisphere \"" + *word + "\": expected north or south");
+      if (!hemisphere) return UsageError("invalid hemisphere " + cli::QuoteForMessage(*word) + ": expected north or south");
     } else if (arg == "--at" || arg == "--hemisphere") {
       return UsageError(std::string(arg) + " needs a value");
     } else {
-      return UsageError("unknown argument \"" + std::string(arg) + "\"");
+      return UsageError("unknown argument " + cli::QuoteForMessage(arg));
     }
   }
-  options.hemisphere = hemisphere ? *hemisphere : platform::UserHemisphere();
+  if (const char* tz = platform::UnknownTimeZone(); tz != nullptr) {
+    std::cerr << "quillomere-phase: TZ names no time zone this system has (" << cli::QuoteForMessage(tz)
+              << "): local times are UTC, as the C library reads them\n";
+  }
+  if (hemisphere) {
+    options.hemisphere = *hemisphere;
+    options.hemisphereSource = "--hemisphere";
+  } else {
+    const platform::HemisphereReading reading = platform::ReadUserHemisphere();
+    options.hemisphere = reading.hemisphere;
+    options.hemisphereSource = reading.source;
+  }
 
   if (at && *at == "-") return RunBatch(options);
   if (at) return Answer(*at, options, "") ? kExitOk : kExitBadInput;
 
   const std::int64_t now = platform::UtcNow();
   const std::optional<int> offset = platform::LocalOffsetAt(now);
-  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options.json);
+  Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options);
   return kExitOk;
 }

@@ -56,21 +56,22 @@ PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemis
 
 std::string FormatText(const PhaseReport& r) {
   const PhaseQuantities& s = r.phase;
-  char buffer[768];
+  char buffer[1024];
   std::snprintf(buffer, sizeof buffer,
                 "Instant:      %s (%s)\n"
                 "Clock read:   %s (UTC+9, the clock the computation takes)\n"
                 "Illumination: %.4f %% (shown as %d %%)\n"
                 "Phase:        %s\n"
                 "Elongation:   %.3f deg\n"
-                "Hemisphere:   %s\n"
+                "Hemisphere:   %s%s%s%s\n"
                 "Cursor file:  %s\n"
                 "Next full Moon: %s\n"
                 "Next new Moon:  %s\n",
                 r.shown.c_str(), FormatInstant(CivilFromSeconds(r.utcSeconds), 0).c_str(),
                 FormatInstant(r.programClock).c_str(), 100 * s.illumination, s.percent,
                 s.waxing ? "waxing" : "waning", s.elongation, HemisphereName(r.hemisphere),
-                r.cursorFile.empty() ? "(none)" : r.cursorFile.c_str(), LocalText(r.nextFullMoon).c_str(),
+                r.hemisphereSource.empty() ? "" : " (", r.hemisphereSource.c_str(),
+                r.hemisphereSource.empty() ? "" : ")", r.cursorFile.empty() ? "(none)" : r.cursorFile.c_str(), LocalText(r.nextFullMoon).c_str(),
                 LocalText(r.nextNewMoon).c_str());
   return buffer;
 }

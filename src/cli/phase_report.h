@@ -24,6 +24,7 @@ struct PhaseReport {
   std::int64_t utcSeconds = 0;
   ClockFields programClock;   // the UTC+9 reading the computation took
   Hemisphere hemisphere = Hemisphere::kNorth;
+  std::string hemisphereSource;  // for the text report: "time zone Australia/Sydney"; empty: not said
   PhaseQuantities phase;
   std::string cursorFile;     // bare name of the band's file, as the pointer shows it
   MoonEvent nextFullMoon;     // strictly after the instant (phase/moon_events.h)

@@ -1,6 +1,7 @@
 #include "linux/linux_shell.h"
 
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cursor/cursor_system.h"
 #include "linux/dbus/dbus_menu.h"
@@ -101,6 +103,36 @@ bool ArmWakeTimer(int timer, std::int64_t utcSeconds) {
   return timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0;
 }
 
+// The system's zone is /etc/localtime (a link that timedated and the
+// installers replace by a rename) and Debian's /etc/timezone; a watch on the
+// folder sees a replacement, which one on the file would not.
+UniqueFd MakeZoneWatch() {
+  UniqueFd watch(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+  if (watch.get() >= 0 &&
+      inotify_add_watch(watch.get(), "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+    return UniqueFd();
+  }
+  return watch;
+}
+
+// Whether the events waiting on the watch touched the zone's files.
+bool ZoneFilesChanged(int watch) {
+  alignas(inotify_event) char buffer[4096];
+  bool changed = false;
+  ssize_t length = 0;
+  while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) {
+        const std::string_view name(event->name);
+        changed = changed || name == "localtime" || name == "timezone";
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return changed;
+}
+
 void Drain(int fd) {
   char buffer[256];
   while (::read(fd, buffer, sizeof buffer) > 0) {
@@ -110,7 +142,7 @@ void Drain(int fd) {
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
   Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures)
-      : menu(bus, std::move(onAction)), item(bus, std::move(icon), failures) {}
+      : menu(bus, std::move(onAction), platform::UserMenuLanguage()), item(bus, std::move(icon), failures) {}
   DbusMenu menu;
   StatusNotifierItem item;
 };
@@ -184,6 +216,7 @@ class LinuxShell {
 
   void OnTick();
   void ArmForNextChange(std::int64_t now);
+  void OnZoneChanged();
   void ShowTip();
   void OnMenuAction(MenuAction action);
   void ShowVersionMessage();
@@ -229,6 +262,14 @@ void LinuxShell::ArmForNextChange(std::int64_t now) {
     failures_.Report(std::string("cannot set the wake-up timer (") + std::strerror(errno) + "); ticking every second");
     ArmWakeTimer(wakeTimer_, now + 1);
   }
+}
+
+// A new zone may put the user on the other side of the equator, and it
+// moves the tip's local times.
+void LinuxShell::OnZoneChanged() {
+  tzset();
+  session_.SetHemisphere(platform::UserHemisphere(), platform::UtcNow());
+  ShowTip();
 }
 
 void LinuxShell::ShowVersionMessage() {
@@ -347,6 +388,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   const UniqueFd signals = MakeSignalFd();
   const UniqueFd timer = MakeWakeTimer();
   wakeTimer_ = timer.get();
+  const UniqueFd zoneWatch = MakeZoneWatch();  // without it the zone of the start holds
   OnTick();  // the Moon at once, not a second after start
 
   int status = 1;
@@ -373,6 +415,9 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
                 if (!(revents & POLLIN)) return;
                 Drain(timer.get());
                 OnTick();
+              }});
+    loop.Add({[&] { return zoneWatch.get(); }, nullptr, nullptr, [&](short revents) {
+                if ((revents & POLLIN) && ZoneFilesChanged(zoneWatch.get())) OnZoneChanged();
               }});
     status = loop.Run([this] { return running_; });
   }

@@ -37,9 +37,15 @@ std::optional<int> LocalOffsetAt(std::int64_t utcSeconds) {
   const SYSTEMTIME utc{static_cast<WORD>(u.year), static_cast<WORD>(u.month), 0, static_cast<WORD>(u.day),
                        static_cast<WORD>(u.hour), static_cast<WORD>(u.minute), static_cast<WORD>(u.second), 0};
   SYSTEMTIME local{};
-  // The zone in effect (null): its rules for the year of the instant, where
-  // Windows keeps them.
-  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return std::nullopt;
+  // The rules of the instant's own year where Windows keeps the zone's
+  // history (its dynamic time zones: the US before 2007, Lord Howe's
+  // half-hour, zones whose offset moved); otherwise the zone's rules of
+  // today, which is all the plain zone information holds.
+  DYNAMIC_TIME_ZONE_INFORMATION dynamic{};
+  TIME_ZONE_INFORMATION forYear{};
+  const bool haveYear = ::GetDynamicTimeZoneInformation(&dynamic) != TIME_ZONE_ID_INVALID &&
+                        ::GetTimeZoneInformationForYear(static_cast<USHORT>(u.year), &dynamic, &forYear);
+  if (!::SystemTimeToTzSpecificLocalTime(haveYear ? &forYear : nullptr, &utc, &local)) return std::nullopt;
   return static_cast<int>(SecondsOf(local) - utcSeconds);
 }
 

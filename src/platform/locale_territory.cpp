@@ -22,6 +22,19 @@ std::string LocaleTerritory(std::string_view locale) {
   return upper;
 }
 
+TipLanguage MessagesLanguage(const char* lcAll, const char* lcMessages, const char* lang, const char* language) {
+  std::string_view chosen = EffectiveLocale(lcAll, lcMessages, lang);
+  const std::string_view base = chosen.substr(0, chosen.find_first_of(".@"));
+  if (base.empty() || base == "C" || base == "POSIX") return TipLanguage::kEnglish;
+  if (language != nullptr && *language != '\0') {
+    const std::string_view list(language);
+    const std::string_view first = list.substr(0, list.find(':'));
+    if (!first.empty()) chosen = first;
+  }
+  const std::string_view code = chosen.substr(0, chosen.find_first_of("_.@"));
+  return code == "ja" ? TipLanguage::kJapanese : TipLanguage::kEnglish;
+}
+
 std::string_view EffectiveLocale(const char* lcAll, const char* lcMessages, const char* lang) {
   for (const char* value : {lcAll, lcMessages, lang}) {
     if (value != nullptr && *value != '\0') return value;

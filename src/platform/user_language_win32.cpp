@@ -6,4 +6,9 @@ namespace quillomere::platform {
 
 TipLanguage UserTipLanguage() { return ::GetACP() == 932 ? TipLanguage::kJapanese : TipLanguage::kEnglish; }
 
+TipLanguage UserMenuLanguage() {
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE ? TipLanguage::kJapanese
+                                                                       : TipLanguage::kEnglish;
+}
+
 }  // namespace quillomere::platform

@@ -2,15 +2,26 @@
 
 #include "cursor/phase_cursor.h"
 
-// The user's region, read fresh on each call (it changes while the program
-// runs): on Windows the region setting, on Linux the territory of the
-// locale. The shells and quillomere-phase take the hemisphere from here, so
-// the command's default is the program's on each system.
+// The user's hemisphere, read fresh on each call (it changes while the
+// program runs). On Windows from the region setting; on Linux from the
+// place of the time zone, else the territory of the locale. The shells and
+// quillomere-phase take it from here, so the command's default is the
+// program's on each system.
 
 namespace quillomere::platform {
 
-// South when the user's nation is one where most people live south of the
-// equator, north otherwise and whenever the region cannot be read.
-Hemisphere UserHemisphere();
+// The hemisphere and, in words for a report, where it came from ("time zone
+// Australia/Sydney", "region AU"). Kept off the heap, as everything in
+// quillomere.exe; a longer source is cut.
+struct HemisphereReading {
+  Hemisphere hemisphere = Hemisphere::kNorth;
+  char source[96] = {};
+};
+
+HemisphereReading ReadUserHemisphere();
+
+// South when the user is south of the equator as above, north otherwise and
+// whenever nothing tells.
+inline Hemisphere UserHemisphere() { return ReadUserHemisphere().hemisphere; }
 
 }  // namespace quillomere::platform

@@ -1,4 +1,5 @@
 #include "platform/user_region.h"
+#include "platform/zone_check.h"
 
 #include <windows.h>
 
@@ -33,6 +34,20 @@ NationCode UserNationIso2() {
 
 }  // namespace
 
-Hemisphere UserHemisphere() { return HemisphereOfNation(UserNationIso2().data()); }
+const char* UnknownTimeZone() { return nullptr; }
+
+HemisphereReading ReadUserHemisphere() {
+  HemisphereReading reading;
+  const NationCode nation = UserNationIso2();
+  reading.hemisphere = HemisphereOfNation(nation.data());
+  const char* source = nation[0] != '\0' ? "region " : "no region set";
+  std::size_t n = 0;
+  for (const char* c = source; *c != '\0'; ++c) reading.source[n++] = *c;
+  for (const char c : nation) {
+    if (c == '\0') break;
+    reading.source[n++] = c;
+  }
+  return reading;
+}
 
 }  // namespace quillomere::platform

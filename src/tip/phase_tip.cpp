@@ -17,6 +17,9 @@ constexpr char kDayJa[] = "\xE6\x97\xA5";                   // 日
 constexpr char kSeparatorJa[] = "\xE3\x83\xBB";             // ・ U+30FB, in CP932
 constexpr char kSeparatorEn[] = " \xC2\xB7 ";               // · U+00B7, not in CP932
 
+// The command shows no event after this year either (null in its JSON).
+constexpr int kLastShownYear = 9999;
+
 constexpr const char* kMonthsEn[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -46,8 +49,16 @@ TipLine EventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bo
   char fresh[48];
   WriteEvent(full, sizeof full, fullName, fullLocal, language, shortForm);
   WriteEvent(fresh, sizeof fresh, newName, newLocal, language, shortForm);
+  // A date without its year would name a day of 9999 for one of 10000.
+  const bool showFull = fullLocal.year <= kLastShownYear;
+  const bool showNew = newLocal.year <= kLastShownYear;
   TipLine line;
-  std::snprintf(line.text, sizeof line.text, "%s%s%s", fullFirst ? full : fresh, separator, fullFirst ? fresh : full);
+  if (showFull && showNew) {
+    std::snprintf(line.text, sizeof line.text, "%s%s%s", fullFirst ? full : fresh, separator,
+                  fullFirst ? fresh : full);
+  } else if (showFull || showNew) {
+    std::snprintf(line.text, sizeof line.text, "%s", showFull ? full : fresh);
+  }
   return line;
 }
 
@@ -71,16 +82,23 @@ TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& new
   return EventsLine(fullLocal, newLocal, fullFirst, language, true);
 }
 
+std::int64_t NearestMinute(std::int64_t eventSecond) {
+  // The event lies in the second before `eventSecond` (the first whole
+  // second at or past it): :30 rounds down, :31 up.
+  const std::int64_t shifted = eventSecond + 29;
+  return (shifted >= 0 ? shifted / 60 : (shifted - 59) / 60) * 60;
+}
+
 TipText LongTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
   return {PhaseLine(moment.percent, moment.waxing, language),
-          MoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
-                         language)};
+          MoonEventsLine(localClock(NearestMinute(moment.nextFullMoon)), localClock(NearestMinute(moment.nextNewMoon)),
+                         moment.fullFirst(), language)};
 }
 
 TipText ShortTipText(const TipMoment& moment, LocalClock localClock, TipLanguage language) {
   return {PhaseLine(moment.percent, moment.waxing, language),
-          ShortMoonEventsLine(localClock(moment.nextFullMoon), localClock(moment.nextNewMoon), moment.fullFirst(),
-                              language)};
+          ShortMoonEventsLine(localClock(NearestMinute(moment.nextFullMoon)),
+                              localClock(NearestMinute(moment.nextNewMoon)), moment.fullFirst(), language)};
 }
 
 }  // namespace quillomere

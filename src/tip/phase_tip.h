@@ -48,8 +48,9 @@ TipLine PhaseLine(int percent, bool waxing, TipLanguage language);
 // The sooner event first: "満月 12月24日 9:28・新月 1月8日 6:12" /
 // "Full Moon Dec 24 9:28 · New Moon Jan 8 6:12". The fields are already in
 // the machine's local time (the shells convert); the hour has no leading
-// zero, the minutes two digits, seconds are not shown (cut, not rounded, so
-// the minute shown is the one the event happens in).
+// zero, the minutes two digits, seconds are not shown (cut: the texts below
+// round the instants to their nearest minute first). An event after 9999
+// is left out, since the date shows no year; with both, the line is empty.
 TipLine MoonEventsLine(const ClockFields& fullLocal, const ClockFields& newLocal, bool fullFirst,
                        TipLanguage language);
 
@@ -64,8 +65,12 @@ TipLine ShortMoonEventsLine(const ClockFields& fullLocal, const ClockFields& new
 // UTC seconds to the machine's wall clock (the platform's LocalFieldsAt).
 using LocalClock = ClockFields (*)(std::int64_t utcSeconds);
 
+// The minute an almanac gives for an event whose first whole second at or
+// past it is `eventSecond` (UTC seconds): the nearest, as almanacs round.
+std::int64_t NearestMinute(std::int64_t eventSecond);
+
 // The tip's two lines for a moment: the phase line and the events line,
-// the events in local time, the sooner first.
+// the events in local time at their nearest minute, the sooner first.
 struct TipText {
   TipLine phase;
   TipLine events;

@@ -45,7 +45,11 @@ AnsiTip AnsiTipText(const TipMoment& moment) {
     ++count;
   }
   AnsiTip tip;
-  tip.length = FitTipLines(lines, count, tip.text, sizeof tip.text);
+  if (count == 3) {
+    tip.length = FitTrayTip(lines[0], lines[1], lines[2], tip.text, kTrayTipFieldSize);
+  } else {
+    tip.length = FitTipLines(lines, count, tip.text, kTrayTipFieldSize);
+  }
   return tip;
 }
 

@@ -18,8 +18,9 @@ struct AnsiTip {
 
 // "Quillomere", the lit share and the phase, the next full and new Moon in
 // local time: in the user's language (Japanese where the code page is
-// Japanese, English elsewhere). Lines that do not fit the record, or have
-// characters the code page lacks, are left off from the end.
+// Japanese, English elsewhere). Lines that do not fit the record's field, or
+// have characters the code page lacks, are left off from the end; an event
+// after 9999 is left out (phase_tip.h).
 AnsiTip AnsiTipText(const TipMoment& moment);
 
 }  // namespace quillomere::tray

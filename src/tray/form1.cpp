@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/user_language.h"
 #include "platform/user_region.h"
 #include "product.h"
 #include "tray/ansi_tip.h"
@@ -37,12 +38,15 @@ constexpr WORD kIconGroup = 1;
 constexpr int kClientWidth = 250;
 constexpr int kClientHeight = 170;
 
+// Japanese for a user whose Windows speaks Japanese, as the menu always
+// was; English for the rest, who could not tell 終了 from バージョン.
 UniqueMenu CreateTrayMenu() {
   UniqueMenu popup(::CreatePopupMenu());
   if (!popup) return nullptr;
-  ::AppendMenuW(popup.get(), MF_STRING, kMnuEnd, L"終了");        // mnuEnd
-  ::AppendMenuW(popup.get(), MF_SEPARATOR, 0, nullptr);           // mnuline
-  ::AppendMenuW(popup.get(), MF_STRING, kMnuVer, L"バージョン");  // mnuVer
+  const bool japanese = platform::UserMenuLanguage() == TipLanguage::kJapanese;
+  ::AppendMenuW(popup.get(), MF_STRING, kMnuEnd, japanese ? L"終了" : L"Exit");           // mnuEnd
+  ::AppendMenuW(popup.get(), MF_SEPARATOR, 0, nullptr);                                  // mnuline
+  ::AppendMenuW(popup.get(), MF_STRING, kMnuVer, japanese ? L"バージョン" : L"Version");  // mnuVer
   return popup;
 }
 

@@ -12,9 +12,9 @@ TrayIconRecord MakeTrayIconRecord(std::uint32_t window, std::uint32_t icon, std:
   record.uFlags = kTrayIconFlags;
   record.uCallbackMessage = kTrayCallbackMessage;
   record.hIcon = icon;
-  // Stops at an embedded NUL and keeps the last byte for the terminator; the
-  // bytes after the text stay zero.
-  const std::string_view text = ansiTip.substr(0, std::min(ansiTip.find('\0'), kTrayTipSize - 1));
+  // Stops at an embedded NUL and keeps the field's last byte for the
+  // terminator; the bytes after the text stay zero.
+  const std::string_view text = ansiTip.substr(0, std::min(ansiTip.find('\0'), kTrayTipFieldSize - 1));
   std::copy(text.begin(), text.end(), record.szTip);
   return record;
 }

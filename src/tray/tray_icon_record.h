@@ -6,7 +6,9 @@
 
 // The record handed to Shell_NotifyIconA: the shell's ANSI icon data of the
 // first version, but with a 65-byte tip, so 89 bytes rather than 88. The
-// shell reads the first 88 bytes it knows; the last tip byte is always zero.
+// shell reads the first 88 bytes it knows, a tip field of 64: the text ends
+// with its NUL inside those (at most 63 bytes), and the last byte is always
+// zero too, for a shell that reads on.
 // Handles are kept as their 32-bit values: the program is a 32-bit process and
 // the layout must not depend on what <windows.h> thinks a handle is.
 
@@ -17,6 +19,7 @@ inline constexpr std::uint32_t kTrayIconId = 1;
 inline constexpr std::uint32_t kTrayIconFlags = 7;          // NIF_MESSAGE | NIF_ICON | NIF_TIP
 inline constexpr std::uint32_t kTrayCallbackMessage = 512;  // WM_MOUSEMOVE
 inline constexpr std::size_t kTrayTipSize = 65;
+inline constexpr std::size_t kTrayTipFieldSize = 64;  // the shell's szTip[64], NUL included
 
 #pragma pack(push, 1)
 struct TrayIconRecord {
@@ -41,7 +44,7 @@ static_assert(offsetof(TrayIconRecord, szTip) == 24);
 
 // The record for the icon of the given window: identifier 1, message, icon
 // and tip, WM_MOUSEMOVE as the callback. The tip is the ANSI text as bytes;
-// what does not fit before the terminating NUL is cut off.
+// what does not fit the field before its terminating NUL is cut off.
 TrayIconRecord MakeTrayIconRecord(std::uint32_t window, std::uint32_t icon, std::string_view ansiTip);
 
 }  // namespace quillomere::tray

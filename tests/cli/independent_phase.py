@@ -103,6 +103,7 @@ def phase(year, month, day, hour, minute, second):
 UTC_PLUS_9 = datetime.timedelta(hours=9)
 SECOND = datetime.timedelta(seconds=1)
 SYNODIC_MONTH_MAX = datetime.timedelta(days=29.9)
+NEAR = datetime.timedelta(minutes=4)
 
 
 def elongation_at(utc):
@@ -114,8 +115,12 @@ def event_faults(instant, got):
     """What is wrong with the two event fields, as a list of words."""
     program = datetime.datetime(*instant)
     faults = []
+    # The events come from a theory of their own, with aberration and another
+    # Delta T; the series turns within minutes of them (4 minutes either side
+    # hold it from 1900 to 2100), which a wrong month, lunation or time scale
+    # would not.
     for key, is_event in (("nextFullMoon", lambda e0, e1: e0 < 180 <= e1),
-                          ("nextNewMoon", lambda e0, e1: e1 < e0)):
+                          ("nextNewMoon", lambda e0, e1: e0 > 300 and e1 < 60)):
         event = datetime.datetime.strptime(got.get(key) or "", "%Y-%m-%dT%H:%M:%SZ") \
             if isinstance(got.get(key), str) and got[key].endswith("Z") else None
         if event is None:
@@ -124,7 +129,7 @@ def event_faults(instant, got):
         after = event - (program - UTC_PLUS_9)
         if not SECOND <= after <= SYNODIC_MONTH_MAX:
             faults.append(key + " not in the month after the instant")
-        elif not is_event(elongation_at(event - SECOND), elongation_at(event)):
+        elif not is_event(elongation_at(event - NEAR), elongation_at(event + NEAR)):
             faults.append(key + " not at the event")
     return faults
 

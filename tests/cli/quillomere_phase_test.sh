@@ -23,22 +23,26 @@ expect_status() {  # expected-status description -- args...
 
 # The reference instant: every key, in order, with the published values.
 json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00+09:00)
-want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur","nextFullMoon":"2000-01-21T04:41:29Z","nextNewMoon":"2000-01-06T18:14:44Z"}'
+want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur","nextFullMoon":"2000-01-21T04:40:25Z","nextNewMoon":"2000-01-06T18:13:43Z"}'
 [ "$json" = "$want" ] || fail "reference JSON: got $json"
 
 text=$(TZ=America/Los_Angeles expect_status 0 "readable output" -- --at 1999-10-23T20:00:00)
 for line in "Instant:      1999-10-23T20:00:00-07:00 (1999-10-24T03:00:00Z)" \
             "Clock read:   1999-10-24T12:00:00 (UTC+9, the clock the computation takes)" \
             "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
-            "Hemisphere:   north" "Cursor file:  moon11.cur" \
-            "Next full Moon: 1999-10-24T14:03:32-07:00" "Next new Moon:  1999-11-07T19:54:18-08:00"; do
+            "Cursor file:  moon11.cur" \
+            "Next full Moon: 1999-10-24T14:02:20-07:00" "Next new Moon:  1999-11-07T19:53:00-08:00"; do
   grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
 done
+# Where the hemisphere came from is the system's (hemisphere_test.sh on Linux).
+grep -qx 'Hemisphere:   north (.*)' <<<"$text" || fail "readable output lacks the hemisphere: $text"
 
 # The next full and new Moon, strictly after the instant: in JSON in UTC, in
 # the text report in the machine's local time at each event (daylight saving
 # begins in Los Angeles between the instant of 2024-03-01 and its full Moon;
-# its new Moon comes an hour before the change). Past 9999 there is none to
+# its new Moon comes an hour before the change; in 2006 daylight saving began
+# on 2 April, not in March as today, which the Windows command takes from
+# the zone's history of that year). Past 9999 there is none to
 # show. Columns: instant, nextFullMoon, nextNewMoon (JSON), then the two
 # local times under TZ=America/Los_Angeles.
 while read -r at full new fullLocal newLocal; do
@@ -50,13 +54,14 @@ while read -r at full new fullLocal newLocal; do
     grep -qxF "$line" <<<"$text" || fail "events at $at: no '$line' in: $text"
   done
 done <<'EOF_EVENTS'
-2026-12-20T00:00:00Z "2026-12-24T01:28:17Z" "2027-01-07T20:24:06Z" 2026-12-23T17:28:17-08:00 2027-01-07T12:24:06-08:00
-2026-12-24T01:28:16Z "2026-12-24T01:28:17Z" "2027-01-07T20:24:06Z" 2026-12-23T17:28:17-08:00 2027-01-07T12:24:06-08:00
-2026-12-24T01:28:17Z "2027-01-22T12:17:07Z" "2027-01-07T20:24:06Z" 2027-01-22T04:17:07-08:00 2027-01-07T12:24:06-08:00
-2024-01-11T11:57:52Z "2024-01-25T17:54:36Z" "2024-01-11T11:57:53Z" 2024-01-25T09:54:36-08:00 2024-01-11T03:57:53-08:00
-2024-01-11T11:57:53Z "2024-01-25T17:54:36Z" "2024-02-09T22:59:38Z" 2024-01-25T09:54:36-08:00 2024-02-09T14:59:38-08:00
-2024-03-01T00:00:00Z "2024-03-25T07:01:01Z" "2024-03-10T09:00:56Z" 2024-03-25T00:01:01-07:00 2024-03-10T01:00:56-08:00
-1582-12-31T15:00:00Z "1583-01-08T06:07:47Z" "1583-01-23T20:18:49Z" - -
+2026-12-20T00:00:00Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:30Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:30-08:00
+2026-12-24T01:28:14Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:30Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:30-08:00
+2026-12-24T01:28:15Z "2027-01-22T12:17:22Z" "2027-01-07T20:24:30Z" 2027-01-22T04:17:22-08:00 2027-01-07T12:24:30-08:00
+2024-01-11T11:57:22Z "2024-01-25T17:54:01Z" "2024-01-11T11:57:23Z" 2024-01-25T09:54:01-08:00 2024-01-11T03:57:23-08:00
+2024-01-11T11:57:23Z "2024-01-25T17:54:01Z" "2024-02-09T22:59:07Z" 2024-01-25T09:54:01-08:00 2024-02-09T14:59:07-08:00
+2024-03-01T00:00:00Z "2024-03-25T07:00:22Z" "2024-03-10T09:00:24Z" 2024-03-25T00:00:22-07:00 2024-03-10T01:00:24-08:00
+2006-03-20T00:00:00Z "2006-04-13T16:40:10Z" "2006-03-29T10:15:17Z" 2006-04-13T09:40:10-07:00 2006-03-29T02:15:17-08:00
+1582-12-31T15:00:00Z "1583-01-08T06:08:52Z" "1583-01-23T20:20:43Z" - -
 9999-12-31T14:59:59Z null null - -
 EOF_EVENTS
 text=$(TZ=America/Los_Angeles expect_status 0 "no events to show" -- --at 9999-12-31T14:59:59Z)
@@ -105,11 +110,52 @@ out=$(expect_status 2 "bad hemisphere" -- --hemisphere east --at 2000-01-01T00:0
 [ -z "$out" ] || fail "bad hemisphere printed to stdout: $out"
 grep -qF '"east"' "$err_file" || fail "bad hemisphere: message does not quote it: $(cat "$err_file")"
 
+# Hostile input: the message quotes it escaped and cut, in one line, and
+# names the real fault. Columns: the instant as printf writes it, what the
+# message must hold (a fixed string), and "linux" where only the Linux
+# command sees the bytes: Windows hands a program its arguments in the code
+# page, where bytes that are not UTF-8, and characters the code page lacks,
+# arrive as "?" already.
+windows=false
+[[ "${cmd[*]}" == *.exe* ]] && windows=true
+while IFS='|' read -r raw want only; do
+  # shellcheck disable=SC2059 # the table's escapes are for printf
+  bad=$(printf "$raw")
+  expect_status 2 "hostile $raw" -- --at "$bad" >/dev/null
+  msg=$(tr -d '\r' <"$err_file")
+  [ "$(wc -l <<<"$msg")" = 1 ] || fail "hostile $raw: not one line: $msg"
+  if [ "$only" != linux ] || ! $windows; then
+    grep -qF -- "$want" <<<"$msg" || fail "hostile $raw: no '$want' in: $msg"
+  fi
+  LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' <<<"$msg" && fail "hostile $raw: a control character reached stderr"
+  iconv -f UTF-8 -t UTF-8 <<<"$msg" >/dev/null 2>&1 || fail "hostile $raw: the message is not UTF-8"
+done <<'EOF_HOSTILE'
+2000-01-01T00:00:00\033[2J\033]0;owned\007|"2000-01-01T00:00:00\x1b[2J\x1b]0;owned\x07": unexpected text
+\033[31m2000-01-01T00:00:00|"\x1b[31m2000-01-01T00:00:00": expected YYYY
+2000-01-01T00:00:00\377\376|"2000-01-01T00:00:00\xff\xfe": unexpected text|linux
+2000-01-01T00:00:00\302\233|\u009b|linux
+2000-01-01T00:00:00+09:60|minute 60 of the offset +09:60
+2000-01-01T00:00:00+19:00|offset +19:00 is not between -18:00 and +18:00
+2000-01-01T00:00:00+09:00\033|offset "+09:00\x1b" is not Z
+EOF_HOSTILE
+
+# A line of ten million characters: the message quotes 80 of them.
+{ head -c 10000000 /dev/zero | tr '\0' 7; echo; } | "${cmd[@]}" --at - >/dev/null 2>"$err_file"
+msg=$(tr -d '\r' <"$err_file")
+[ "${#msg}" -lt 300 ] || fail "a 10 MB line gave a message of ${#msg} characters"
+grep -qF "\"$(printf '7%.0s' {1..80})…\"" <<<"$msg" || fail "10 MB line: not cut at 80 with …: ${msg:0:200}"
+
+# Lines of blanks are skipped like empty ones.
+got=$(printf '2000-01-01T00:00:00Z\n   \n\t \r\n\n2000-03-01T00:00:00Z\n' | run --json --at -); status=$?
+[ "$status" = 0 ] || fail "blank lines: status $status ($(tr -d '\r' <"$err_file"))"
+[ "$(grep -c '"cursorFile"' <<<"$got")" = 2 ] || fail "blank lines: want 2 answers: $got"
+[ -s "$err_file" ] && fail "blank lines: stderr says $(cat "$err_file")"
+
 # Batch: every good line answered in order, each bad one named by its line.
 batch=$(printf '2000-01-01T00:00:00Z\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00+09:00\r\n2021-03-14T02:30:00\n' \
         | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
 [ "$(grep -c '"cursorFile"' <<<"$batch")" = 2 ] || fail "batch: want 2 answers: $batch"
-grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur","nextFullMoon":"2000-03-20T04:45:42Z","nextNewMoon":"2000-03-06T05:18:03Z"}' <<<"$batch" \
+grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur","nextFullMoon":"2000-03-20T04:44:28Z","nextNewMoon":"2000-03-06T05:16:50Z"}' <<<"$batch" \
   || fail "batch: third line wrong: $batch"
 grep -qx 'status=2' <<<"$batch" || fail "batch: status not 2: $batch"
 grep -q '^quillomere-phase: line 2: invalid instant "2000-13-01T00:00:00"' <"$err_file" \

@@ -103,12 +103,12 @@ e2e_cleanup() {
 }
 
 # e2e_start NAME [EXE [FOLDER]]: starts quillomere.exe (from FOLDER as its
-# current directory) with its relay log in $E2E_OUT/NAME.log. Sets E2E_PID
-# and E2E_LOG.
+# current directory) with its relay log in $E2E_OUT/NAME.log, and the debug
+# channels of E2E_DEBUG_EXTRA (",+menu") too. Sets E2E_PID and E2E_LOG.
 e2e_start() {
   local name=$1 exe=${2:-$E2E_BIN/quillomere.exe} folder=${3:-$E2E_OUT}
   E2E_LOG="$E2E_OUT/$name.log"
-  (cd "$folder" && WINEDEBUG=+relay,fixme+cursor exec wine "$exe") >"$E2E_LOG" 2>&1 &
+  (cd "$folder" && WINEDEBUG="+relay,fixme+cursor${E2E_DEBUG_EXTRA:-}" exec wine "$exe") >"$E2E_LOG" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
 }

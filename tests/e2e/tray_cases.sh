@@ -397,8 +397,10 @@ case_tip() {
   local phase_word=waning
   [ "$waxing" = true ] && phase_word=waxing
   local full_text new_text events
-  full_text="Full $(LC_ALL=C date -u -d "$full" '+%b %-d %-H:%M')"
-  new_text="New $(LC_ALL=C date -u -d "$new" '+%b %-d %-H:%M')"
+  # To the nearest minute, as an almanac gives it: the event lies in the
+  # second before the one the command names.
+  full_text="Full $(LC_ALL=C date -u -d "@$(($(date -u -d "$full" +%s) + 29))" '+%b %-d %-H:%M')"
+  new_text="New $(LC_ALL=C date -u -d "@$(($(date -u -d "$new" +%s) + 29))" '+%b %-d %-H:%M')"
   if [[ $full < $new ]]; then events="$full_text, $new_text"; else events="$new_text, $full_text"; fi
   local want="Quillomere\\n$percent % lit, $phase_word\\n$events"
   e2e_log "tip: $tip"
@@ -569,14 +571,52 @@ case_cursor_files() {
   e2e_log "all 21 cursor files load at ${sizes[*]} px"
 }
 
+# The menu in the user's interface language, which Wine takes from LANG when
+# its server starts: Japanese under ja_JP.UTF-8, as it always was, English
+# under en_US.UTF-8. Wine's +menu channel prints each item as it is added.
+# The tip keeps its own rule, the code page: Japanese under 932 only.
+case_menu_language() {
+  E2E_DEBUG_EXTRA=",+menu" e2e_start_and_wait quillomere
+  local end version tip
+  if [ "$LANG" = ja_JP.UTF-8 ]; then
+    end=終了 version=バージョン
+  else
+    end=Exit version=Version
+  fi
+  for item in "$end" "$version"; do
+    grep -aE 'trace:menu:.*(Insert|Append)' "$E2E_LOG" | grep -qF "L\"$(e2e_relay_escape "$item")\"" ||
+      e2e_fail "no menu item '$item' in the +menu trace: $(grep -a 'trace:menu:.*Insert' "$E2E_LOG" | head -n 3)"
+  done
+  tip=$(wine "$E2E_PROBE" tip-text | tr -d '\r')
+  e2e_log "menu: $end, $version; tip: $tip"
+  if [ "$LANG" = ja_JP.UTF-8 ]; then
+    grep -qE '^Quillomere\\n[0-9]+ % (満ちていく月|欠けていく月)\\n(満月|新月) ' <<<"$tip" || e2e_fail "not the Japanese tip: $tip"
+  else
+    grep -qE '^Quillomere\\n[0-9]+ % lit, (waxing|waning)\\n(Full|New) ' <<<"$tip" || e2e_fail "not the English tip: $tip"
+  fi
+  e2e_open_menu
+  e2e_screenshot "menu-$LANG"
+  e2e_choose_menu_item first
+  e2e_wait_exit "$E2E_PID" || e2e_fail "$end did not end the program with status 0"
+}
+
 case_name=$1
 case "$case_name" in
   start | second-instance | menu | clicks | version | exit | exit-without-default | wm-close | \
     end-session | taskbar-created | other-folder | reinstall | south | quick-presses | menu-buttons | \
     notice-burst | scaling | long-path | nested-close | failure-report | cursor-files) ;;
   tip) export TZ=UTC ;;
+  menu-ja | menu-en)
+    # A server started under another LANG would keep its language.
+    wineserver -k 2>/dev/null || true
+    unset LC_ALL LC_MESSAGES LANGUAGE
+    if [ "$case_name" = menu-ja ]; then export LANG=ja_JP.UTF-8; else export LANG=en_US.UTF-8; fi
+    ;;
   time-zone) export TZ=America/Los_Angeles ;;
   *) e2e_fail "unknown case '$case_name'" ;;
 esac
 e2e_setup "$@"
-"case_${case_name//-/_}"
+case "$case_name" in
+  menu-ja | menu-en) case_menu_language ;;
+  *) "case_${case_name//-/_}" ;;
+esac

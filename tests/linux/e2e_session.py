@@ -38,10 +38,13 @@ def expected_record(hemisphere="north"):
     return json.loads(out)
 
 
-def expected_phase(hemisphere="north"):
+def expected_phase(hemisphere="north", japanese=True):
     """The cursor file and the phase line quillomere-phase gives for now."""
     record = expected_record(hemisphere)
-    line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
+    if japanese:
+        line = "%d %% %s" % (record["percent"], "満ちていく月" if record["waxing"] else "欠けていく月")
+    else:
+        line = "%d %% lit, %s" % (record["percent"], "waxing" if record["waxing"] else "waning")
     return record["cursorFile"][: -len(".cur")], line
 
 
@@ -67,8 +70,8 @@ class Session(unittest.TestCase):
         os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=":" + number.decode(), XCURSOR_THEME=THEME, XCURSOR_SIZE=str(SIZE),
                         LANG="C.UTF-8", TZ="UTC", HOME=home)
-        for name in ("LC_ALL", "LC_MESSAGES", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CONFIG_HOME",
-                     "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP"):
+        for name in ("LC_ALL", "LC_MESSAGES", "LC_TIME", "LANGUAGE", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                     "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP"):
             self.env.pop(name, None)
         self.addCleanup(self._stop_all)
 

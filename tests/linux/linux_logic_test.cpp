@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cursor/hemisphere.h"
 #include "linux/desktop/autostart_entry.h"
 #include "linux/desktop/data_folder.h"
 #include "platform/locale_territory.h"
+#include "platform/zone_place.h"
 #include "session/moon_session.h"
 #include "tip/phase_tip.h"
 #include "phase/civil_time.h"
@@ -131,6 +135,109 @@ class XSettingsBytes {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A few lines in the form of zone.tab and zone1970.tab, as tzdata has them:
+// comments, one country or several, minutes or seconds in the coordinates.
+constexpr std::string_view kZoneTab =
+    "# tzdb timezone descriptions\n"
+    "#\n"
+    "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
+    "BR\t+0249-06040\tAmerica/Boa_Vista\tRoraima\n"
+    "BR\t-0308-06001\tAmerica/Manaus\tAmazonas (east)\n"
+    "UG\t+0019+03225\tAfrica/Kampala\n"
+    "KE,DJ,ER,ET,KM,MG,SO,TZ,UG,YT\t-0117+03649\tAfrica/Nairobi\n"
+    "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\r\n"
+    "XX\t-0000+00000\tNull/Island\n"
+    "XX\t-00+000\tBroken/Short\n"
+    "XX\tnorth\tBroken/Word\n";
+
+TEST(ZonePlace, TheSignOfTheLatitudeOfTheZonesLine) {
+  using platform::ZoneIsSouth;
+  struct Case {
+    const char* zone;
+    std::optional<bool> south;
+  };
+  const Case cases[] = {
+      {"Australia/Sydney", true},  {"America/Boa_Vista", false}, {"America/Manaus", true},
+      {"Africa/Kampala", false},   {"Africa/Nairobi", true},     {"America/New_York", false},
+      {"Australia", std::nullopt}, {"Sydney", std::nullopt},     {"UTC", std::nullopt},
+      {"", std::nullopt},          {"Broken/Word", std::nullopt}, {"Broken/Short", std::nullopt},
+      {"Null/Island", false},
+      {"New South Wales (most areas)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    EXPECT_EQ(ZoneIsSouth(kZoneTab, c.zone), c.south);
+  }
+}
+
+TEST(ZonePlace, LinksPathsAndTzNames) {
+  constexpr std::string_view kZi =
+      "# version 2024a\nZ America/New_York -4:56:2 - LMT 1883 N 18 17u\n"
+      "L America/New_York US/Eastern\nL America/Sao_Paulo Brazil/East\nL Etc/UTC UTC\n";
+  EXPECT_EQ(platform::LinkTarget(kZi, "US/Eastern"), "America/New_York");
+  EXPECT_EQ(platform::LinkTarget(kZi, "Brazil/East"), "America/Sao_Paulo");
+  EXPECT_EQ(platform::LinkTarget(kZi, "America/New_York"), "");
+  EXPECT_EQ(platform::LinkTarget(kZi, "US"), "");
+
+  struct PathCase {
+    const char* path;
+    const char* zone;
+  };
+  const PathCase paths[] = {
+      {"/usr/share/zoneinfo/Europe/Berlin", "Europe/Berlin"},
+      {"../usr/share/zoneinfo/Australia/Sydney", "Australia/Sydney"},
+      {"/usr/share/zoneinfo/posix/America/Manaus", "America/Manaus"},
+      {"/usr/share/zoneinfo/right/Etc/UTC", "Etc/UTC"},
+      {"/usr/share/zoneinfo/", ""},
+      {"/usr/share/zoneinfo/../../../etc/passwd", ""},
+      {"/etc/my-own-zone", ""},
+  };
+  for (const PathCase& c : paths) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::ZoneNameFromPath(c.path), c.zone);
+  }
+
+  // What TZ names: a zone file of the tree (here: the names that "exist"),
+  // else nothing, since a POSIX rule string has no place.
+  auto exists = [](std::string_view name) {
+    return name == "Australia/Sydney" || name == "EST5EDT" || name == "UTC";
+  };
+  const PathCase tzs[] = {
+      {"Australia/Sydney", "Australia/Sydney"}, {":Australia/Sydney", "Australia/Sydney"},
+      {"/usr/share/zoneinfo/Pacific/Auckland", "Pacific/Auckland"}, {"EST5EDT", "EST5EDT"},
+      {"<+03>-3", ""}, {"AEST-10AEDT,M10.1.0,M4.1.0/3", ""}, {"Nowhere/Atlantis", ""}, {"", ""}, {":", ""},
+      {"../../etc/UTC", ""},
+  };
+  for (const PathCase& c : tzs) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::ZoneNameFromTz(c.path, exists), c.zone);
+  }
+}
+
+// A TZ without a zone file is either a rule glibc reads or a name it does
+// not know, which it reads as UTC.
+TEST(ZonePlace, PosixRuleStrings) {
+  const std::pair<const char*, bool> cases[] = {
+      {"UTC0", true},   {"JST-9", true},          {"EST5EDT,M3.2.0,M11.1.0", true}, {"<+03>-3", true},
+      {"<-0330>3:30", true}, {"AEST-10AEDT,M10.1.0,M4.1.0/3", true},
+      {"JST", false},   {"Europe/Berln", false},  {"UT0", false}, {"<+03>", false}, {"<>3", false},
+      {"", false},      {"123", false},
+  };
+  for (const auto& [tz, rule] : cases) {
+    SCOPED_TRACE(tz);
+    EXPECT_EQ(platform::IsPosixTzRule(tz), rule);
+  }
+}
+
+// Where the zone has no place: the region from LC_ALL, LC_TIME, LANG; the
+// interface language (LC_MESSAGES) is not asked.
+TEST(ZonePlace, TheRegionLocaleIsTheFirstOfLcAllLcTimeLang) {
+  EXPECT_EQ(platform::RegionLocale("en_AU.UTF-8", "de_DE", "ja_JP"), "en_AU.UTF-8");
+  EXPECT_EQ(platform::RegionLocale("", "en_NZ.UTF-8", "en_US.UTF-8"), "en_NZ.UTF-8");
+  EXPECT_EQ(platform::RegionLocale(nullptr, nullptr, "pt_BR.UTF-8"), "pt_BR.UTF-8");
+  EXPECT_EQ(platform::RegionLocale(nullptr, "", ""), "");
+}
+
 TEST(XSettings, FindsTheCursorThemeAndSizeInEitherByteOrder) {
   for (bool big : {false, true}) {
     SCOPED_TRACE(big);
@@ -197,7 +304,7 @@ TEST(XSettings, MalformedPropertiesAreRejected) {
 }
 
 TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLines) {
-  const auto items = TrayMenuItems("79 % 満ちていく月", "満月 12月24日 10:28・新月 1月8日 6:12");
+  const auto items = TrayMenuItems("79 % 満ちていく月", "満月 12月24日 10:28・新月 1月8日 6:12", TipLanguage::kJapanese);
   ASSERT_EQ(items.size(), 6U);
   EXPECT_EQ(items[0].label, "79 % 満ちていく月");
   EXPECT_FALSE(items[0].enabled);
@@ -209,6 +316,54 @@ TEST(TrayMenu, TheWindowsItemsBelowTheDisabledPhaseLines) {
   EXPECT_TRUE(items[4].separator);
   EXPECT_EQ(items[5].label, "バージョン");
   EXPECT_EQ(items[5].id, kVersionItemId);
+}
+
+// For a user who does not read Japanese the same items in English, at the
+// same ids, so that the commands act alike.
+TEST(TrayMenu, EnglishWordsForEveryoneElse) {
+  const auto items = TrayMenuItems("79 % lit, waxing", "Full Moon Dec 24 10:28 · New Moon Jan 8 6:12",
+                                   TipLanguage::kEnglish);
+  ASSERT_EQ(items.size(), 6U);
+  EXPECT_EQ(items[3].label, "Exit");
+  EXPECT_EQ(items[3].id, kEndItemId);
+  EXPECT_EQ(items[5].label, "Version");
+  EXPECT_EQ(items[5].id, kVersionItemId);
+}
+
+// Japanese exactly where gettext would pick a Japanese catalogue.
+TEST(UserLanguage, JapaneseWhereTheMessagesAreJapanese) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* language;
+    TipLanguage want;
+  };
+  constexpr TipLanguage kJa = TipLanguage::kJapanese;
+  constexpr TipLanguage kEn = TipLanguage::kEnglish;
+  const Case cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", nullptr, kJa},
+      {nullptr, nullptr, "ja_JP.eucJP", nullptr, kJa},
+      {nullptr, nullptr, "ja", nullptr, kJa},
+      {nullptr, nullptr, "en_US.UTF-8", nullptr, kEn},
+      {nullptr, "en_US.UTF-8", "ja_JP.UTF-8", nullptr, kEn},   // the interface in English
+      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", nullptr, kJa},
+      {"en_GB.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", nullptr, kEn},
+      {"", "", "ja_JP.UTF-8", nullptr, kJa},                   // empty counts as unset
+      {nullptr, nullptr, "en_US.UTF-8", "ja:en", kJa},         // LANGUAGE's first entry
+      {nullptr, nullptr, "ja_JP.UTF-8", "en_US:ja", kEn},
+      {nullptr, nullptr, "ja_JP.UTF-8", ":ja", kJa},           // an empty first entry says nothing
+      {nullptr, nullptr, "C.UTF-8", "ja", kEn},                // gettext ignores LANGUAGE under C
+      {nullptr, nullptr, "POSIX", "ja", kEn},
+      {nullptr, nullptr, nullptr, "ja", kEn},
+      {nullptr, nullptr, nullptr, nullptr, kEn},
+      {nullptr, nullptr, "jax_XX", nullptr, kEn},              // another language, not "ja"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                 (c.lang ? c.lang : "-") + " " + (c.language ? c.language : "-"));
+    EXPECT_EQ(platform::MessagesLanguage(c.lcAll, c.lcMessages, c.lang, c.language), c.want);
+  }
 }
 
 TEST(TrayMenu, OnlyClicksOnTheTwoCommandsAct) {

@@ -1,5 +1,6 @@
 """The pointer on X11: the Moon over every kind of window, at the user's
 size and hemisphere, and the user's arrow back after every way out."""
+import json
 import os
 import shutil
 import signal
@@ -7,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import PROGRAM, SIZE, Session, expected_phase
+from e2e_session import PHASE, PROGRAM, SIZE, Session, expected_phase
 
 
 class MoonPointer(Session):
@@ -36,6 +37,30 @@ class MoonPointer(Session):
         self.start_program(env=dict(self.env, LANG="en_AU.UTF-8"))
         name = self.wait_for_moon("south")
         self.assert_everywhere(centres, lambda: self.shows_file(name), "the southern Moon")
+
+    def test_the_pointer_and_the_command_take_the_time_zone_then_the_locale(self):
+        centres = self.probe_windows()
+        cases = (  # the environment, then the hemisphere both must take
+            (dict(TZ="Australia/Sydney", LANG="en_US.UTF-8"), "south"),
+            (dict(TZ="Africa/Nairobi", LANG="C.UTF-8"), "south"),
+            (dict(TZ="Europe/Berlin", LANG="en_AU.UTF-8"), "north"),
+            (dict(TZ="US/Eastern", LC_TIME="en_AU.UTF-8"), "north"),
+            (dict(TZ="UTC", LC_TIME="en_AU.UTF-8", LANG="en_US.UTF-8"), "south"),
+            (dict(TZ="Etc/GMT+3", LANG="pt_BR.UTF-8"), "south"),
+            (dict(TZ="UTC", LC_MESSAGES="en_AU.UTF-8"), "north"),
+        )
+        for extra, hemisphere in cases:
+            with self.subTest(**extra):
+                env = dict(self.env, **extra)
+                said = json.loads(subprocess.run([PHASE, "--json"], env=env, check=True, capture_output=True,
+                                                 text=True).stdout)
+                self.assertEqual(said["hemisphere"], hemisphere)
+                program = self.start_program(env=env)
+                name = self.wait_for_moon(hemisphere)
+                self.assert_everywhere({"none": centres["none"]}, lambda: self.shows_file(name),
+                                       "the %s Moon" % hemisphere)
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
 
 
 class WaysOut(Session):

@@ -56,7 +56,8 @@ class RealTrayHost(Session):
         self.spawn(["status-notifier-watcher"], **quiet)
         self.spawn(["gtk-sni-tray-standalone", "--top", "--size", "32"], **quiet)
         self.assertTrue(wait_until(lambda: self.watcher("IsStatusNotifierHostRegistered")), "no tray host")
-        program = self.start_program()
+        # In Japanese, as the picture in the README shows it.
+        program = self.start_program(env=dict(self.env, LANG="ja_JP.UTF-8"))
         self.assertTrue(wait_until(lambda: self.watcher("RegisteredStatusNotifierItems")), "not registered")
         self.assertTrue(wait_until(lambda: self.lit_pixels((0, 0, 32, 32)) > 50), "no icon drawn")
 

@@ -14,46 +14,67 @@ VERSION_BODY = "Quillomere Version 0.13\n\nhttps://quillomere.example/"
 END, VERSION = 3, 5
 
 
-def events_line():
+def events_line(japanese=True):
     """The tip's second line for now, in UTC (the tests' TZ), the sooner first."""
     record = expected_record()
     events = []
-    for key, word in (("nextFullMoon", "満月"), ("nextNewMoon", "新月")):
-        at = datetime.datetime.strptime(record[key], "%Y-%m-%dT%H:%M:%SZ")
-        events.append((at, "%s %d月%d日 %d:%02d" % (word, at.month, at.day, at.hour, at.minute)))
-    return "・".join(text for _, text in sorted(events))
+    for key, ja, en in (("nextFullMoon", "満月", "Full Moon"), ("nextNewMoon", "新月", "New Moon")):
+        # To the nearest minute, as an almanac gives it: the event lies in
+        # the second before the one the command names.
+        at = datetime.datetime.strptime(record[key], "%Y-%m-%dT%H:%M:%SZ") + datetime.timedelta(seconds=29)
+        if japanese:
+            events.append((at, "%s %d月%d日 %d:%02d" % (ja, at.month, at.day, at.hour, at.minute)))
+        else:
+            events.append((at, "%s %s %d %d:%02d" % (en, at.strftime("%b"), at.day, at.hour, at.minute)))
+    return ("・" if japanese else " · ").join(text for _, text in sorted(events))
 
 
 class TrayIcon(Session):
-    def start_with_host(self):
+    def start_with_host(self, env=None):
         self.start_host()
-        program = self.start_program()
+        program = self.start_program(env=env)
         service = self.host_record("registered")["registered"]
         return program, TrayClient(service)
 
     def test_what_the_host_reads(self):
-        _, tray = self.start_with_host()
-        _, line = expected_phase()
-        self.assertEqual(tray.prop("Id"), "quillomere")
-        self.assertEqual(tray.prop("Status"), "Active")
-        self.assertEqual(tray.prop("Category"), "ApplicationStatus")
-        self.assertTrue(tray.prop("ItemIsMenu"))
-        self.assertEqual(tray.prop("Title"), "Quillomere: " + line + " / " + events_line())
-        icon_name, icon, title, text = tray.prop("ToolTip")
-        self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line()))
-        sizes = []
-        for width, height, argb in tray.prop("IconPixmap"):
-            self.assertEqual(len(argb), width * height * 4)
-            sizes.append((int(width), int(height)))
-        self.assertEqual(sizes, [(s, s) for s in (16, 22, 24, 32, 48, 64)])
-        self.assertEqual(tray.labels(), [
-            (1, line, "standard", False),
-            (6, events_line(), "standard", False),
-            (2, "", "separator", True),
-            (END, "終了", "standard", True),
-            (4, "", "separator", True),
-            (VERSION, "バージョン", "standard", True),
-        ])
+        self.start_host()
+        # Japanese for a Japanese user, as the program always spoke; English
+        # for the rest. The locale need not be installed: only the variables
+        # count.
+        cases = (
+            (dict(LANG="ja_JP.UTF-8"), True, "終了", "バージョン"),
+            (dict(LANG="en_US.UTF-8", LC_MESSAGES="ja_JP.UTF-8"), True, "終了", "バージョン"),
+            (dict(LANG="en_US.UTF-8"), False, "Exit", "Version"),
+            (dict(LANG="ja_JP.UTF-8", LC_MESSAGES="de_DE.UTF-8"), False, "Exit", "Version"),
+            (dict(LANG="C.UTF-8"), False, "Exit", "Version"),
+        )
+        for extra, japanese, end, version in cases:
+            with self.subTest(**extra):
+                program = self.start_program(env=dict(self.env, **extra))
+                tray = TrayClient(self.host_record("registered")["registered"])
+                _, line = expected_phase(japanese=japanese)
+                self.assertEqual(tray.prop("Id"), "quillomere")
+                self.assertEqual(tray.prop("Status"), "Active")
+                self.assertEqual(tray.prop("Category"), "ApplicationStatus")
+                self.assertTrue(tray.prop("ItemIsMenu"))
+                self.assertEqual(tray.prop("Title"), "Quillomere: " + line + " / " + events_line(japanese))
+                icon_name, icon, title, text = tray.prop("ToolTip")
+                self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line(japanese)))
+                sizes = []
+                for width, height, argb in tray.prop("IconPixmap"):
+                    self.assertEqual(len(argb), width * height * 4)
+                    sizes.append((int(width), int(height)))
+                self.assertEqual(sizes, [(s, s) for s in (16, 22, 24, 32, 48, 64)])
+                self.assertEqual(tray.labels(), [
+                    (1, line, "standard", False),
+                    (6, events_line(japanese), "standard", False),
+                    (2, "", "separator", True),
+                    (END, end, "standard", True),
+                    (4, "", "separator", True),
+                    (VERSION, version, "standard", True),
+                ])
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
 
     def test_version_shows_the_notification(self):
         program, tray = self.start_with_host()
@@ -131,7 +152,7 @@ class TrayIcon(Session):
         # Not a click: nothing happens.
         menu.Event(END, "hovered", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
         self.assertIsNone(program.poll())
-        _, line = expected_phase()
+        _, line = expected_phase(japanese=False)  # the tests' C.UTF-8
         self.assertEqual(tray.labels()[0][1], line)
         program.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(program)[0], 0)

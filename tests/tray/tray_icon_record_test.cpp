@@ -20,11 +20,17 @@ TEST(MakeTrayIconRecord, FillsTheFieldsAndZeroesTheRestOfTheTip) {
   for (std::size_t i = 10; i < kTrayTipSize; ++i) EXPECT_EQ(record.szTip[i], '\0') << i;
 }
 
+// The shell knows a 64-byte field: the NUL must lie in it, at byte 63 at the
+// latest, whatever the record holds after it.
 TEST(MakeTrayIconRecord, CutsATipThatDoesNotFitBeforeTheNul) {
-  const std::string tip(100, 'x');
-  const TrayIconRecord record = MakeTrayIconRecord(1, 2, tip);
-  EXPECT_EQ(std::strlen(record.szTip), kTrayTipSize - 1);
-  EXPECT_EQ(record.szTip[kTrayTipSize - 1], '\0');
+  for (const std::size_t length : {63U, 64U, 65U, 100U}) {
+    SCOPED_TRACE(length);
+    const std::string tip(length, 'x');
+    const TrayIconRecord record = MakeTrayIconRecord(1, 2, tip);
+    EXPECT_EQ(std::strlen(record.szTip), 63U);
+    EXPECT_EQ(record.szTip[63], '\0');
+    EXPECT_EQ(record.szTip[64], '\0');
+  }
 
   const TrayIconRecord stopped = MakeTrayIconRecord(1, 2, std::string_view("Quill\0omere", 11));
   EXPECT_EQ(std::string(stopped.szTip), "Quill");

@@ -59,7 +59,8 @@ TEST(ReadInstant, RejectsWhatIsNotARealInstant) {
       {"2000-01-01T00:00:00Zjunk", "offset \"Zjunk\""},
       {"2000-01-01T00:00:00+9", "offset \"+9\""},
       {"2000-01-01T00:00:00+0900", "offset \"+0900\""},
-      {"2000-01-01T00:00:00+09:60", "between -18:00 and +18:00"},
+      {"2000-01-01T00:00:00+09:60", "minute 60 of the offset"},
+      {"2000-01-01T00:00:00+18:30", "between -18:00 and +18:00"},
       {"2000-01-01T00:00:00-18:01", "between -18:00 and +18:00"},
       {"2000-00-10T00:00:00", "month 0"},
       {"2000-13-10T00:00:00", "month 13"},
@@ -121,6 +122,10 @@ TEST(FormatInstant, WritesZForUtcAndSignedOffsetsOtherwise) {
   EXPECT_EQ(FormatInstant(t, 0), "2000-01-01T00:00:00Z");
   EXPECT_EQ(FormatInstant(t, 9 * 3600), "2000-01-01T00:00:00+09:00");
   EXPECT_EQ(FormatInstant(t, -(3 * 3600 + 30 * 60)), "2000-01-01T00:00:00-03:30");
+  // Monrovia's mean time until 1972: cut to -00:44, the instant would read
+  // half a minute off its own UTC.
+  EXPECT_EQ(FormatInstant(t, -(44 * 60 + 30)), "2000-01-01T00:00:00-00:44:30");
+  EXPECT_EQ(FormatInstant(t, 5 * 3600 + 53 * 60 + 28), "2000-01-01T00:00:00+05:53:28");
 }
 
 }  // namespace

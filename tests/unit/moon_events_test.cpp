@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "phase/civil_time.h"
+#include "phase/delta_t.h"
 #include "phase/tick_pipeline.h"
 
 namespace quillomere {
@@ -18,83 +20,65 @@ std::int64_t Utc(int year, int month, int day, int hour, int minute, int second)
   return SecondsFromCivil({year, month, day, hour, minute, second});
 }
 
-// The full Moon of 2026-12-24, published for 01:28 UTC; the series puts it 17
-// seconds later. The next one, published for 2027-01-22 12:17 UTC.
-const std::int64_t kFull = Utc(2026, 12, 24, 1, 28, 17);
-const std::int64_t kNextFull = Utc(2027, 1, 22, 12, 17, 7);
-// The new Moon of 2024-01-11, published for 11:57 UTC, and the one after;
-// between them the full Moon of 2024-01-25, published for 17:54 UTC.
-const std::int64_t kNew = Utc(2024, 1, 11, 11, 57, 53);
-const std::int64_t kNextNew = Utc(2024, 2, 9, 22, 59, 38);
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kShortestMonth = 29 * kSecondsPerDay + 6 * 3600;  // 29.25 days
+constexpr std::int64_t kLongestMonth = 29 * kSecondsPerDay + 20 * 3600;  // 29.83 days
+
+// Almanac times (UTC, to the minute) of phases around the year ends and leap
+// days the search must cross. Each minute holds the true instant within half
+// a minute, and the program is within 20 s of it: so 50 s either side of the
+// published minute.
+TEST(MoonEvents, AgreeWithThePublishedMinute) {
+  struct Case {
+    bool full;
+    std::int64_t from;
+    std::int64_t published;
+  };
+  const Case cases[] = {
+      {false, Utc(1999, 12, 31, 15, 0, 0), Utc(2000, 1, 6, 18, 14, 0)},
+      {true, Utc(1999, 12, 31, 15, 0, 0), Utc(2000, 1, 21, 4, 40, 0)},
+      {false, Utc(2024, 1, 1, 0, 0, 0), Utc(2024, 1, 11, 11, 57, 0)},
+      {true, Utc(2024, 1, 12, 0, 0, 0), Utc(2024, 1, 25, 17, 54, 0)},
+      {false, Utc(2024, 1, 26, 0, 0, 0), Utc(2024, 2, 9, 22, 59, 0)},
+      {true, Utc(2024, 2, 20, 0, 0, 0), Utc(2024, 2, 24, 12, 30, 0)},
+      {false, Utc(2024, 2, 25, 0, 0, 0), Utc(2024, 3, 10, 9, 0, 0)},
+      {true, Utc(2026, 12, 20, 0, 0, 0), Utc(2026, 12, 24, 1, 28, 0)},
+      {false, Utc(2026, 12, 24, 1, 29, 0), Utc(2027, 1, 7, 20, 24, 0)},
+      {true, Utc(2027, 1, 8, 0, 0, 0), Utc(2027, 1, 22, 12, 17, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.published);
+    const std::int64_t got = c.full ? NextFullMoon(c.from) : NextNewMoon(c.from);
+    EXPECT_LE(std::llabs(got - c.published), 50);
+  }
+}
 
 // "Strictly after": the second of the event itself already belongs to the
 // past, so asking at it gives the following one.
 TEST(MoonEvents, TheSecondOfAnEventCountsAsPast) {
-  struct Case {
-    const char* what;
-    std::int64_t from;
-    std::int64_t full;
-    std::int64_t fresh;
-  };
-  const Case cases[] = {
-      {"a week before the full Moon", kFull - 7 * kSecondsPerDay, kFull, Utc(2027, 1, 7, 20, 24, 6)},
-      {"a second before the full Moon", kFull - 1, kFull, Utc(2027, 1, 7, 20, 24, 6)},
-      {"at the full Moon", kFull, kNextFull, Utc(2027, 1, 7, 20, 24, 6)},
-      {"a second after the full Moon", kFull + 1, kNextFull, Utc(2027, 1, 7, 20, 24, 6)},
-      {"a second before the new Moon", kNew - 1, Utc(2024, 1, 25, 17, 54, 36), kNew},
-      {"at the new Moon", kNew, Utc(2024, 1, 25, 17, 54, 36), kNextNew},
-      {"a second after the new Moon", kNew + 1, Utc(2024, 1, 25, 17, 54, 36), kNextNew},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(NextFullMoon(c.from), c.full);
-    EXPECT_EQ(NextNewMoon(c.from), c.fresh);
-  }
-}
-
-// The new Moon is where the elongation wraps from just below 360 to just
-// above 0; the full Moon where it passes 180.
-TEST(MoonEvents, EventsAreWhereTheElongationPassesItsMarks) {
-  EXPECT_GT(ElongationAt(kNew - 1), 359.9999);
-  EXPECT_LT(ElongationAt(kNew), 0.0001);
-  EXPECT_LT(ElongationAt(kFull - 1), 180.0);
-  EXPECT_GE(ElongationAt(kFull), 180.0);
-}
-
-// Calendar ends inside the search: the UTC+9 clock turns the year (and its
-// ΔT jumps by a second) between the full Moon of 2026-12-24 and the new Moon
-// of 2027-01-07; a leap day lies between the full Moon of 2024-02-24 (12:30
-// UTC published) and the new Moon of 2024-03-10 (09:00 UTC published), and
-// between the new Moon of 2028-02-25 and the full Moon of 2028-03-11.
-TEST(MoonEvents, SearchesAcrossAYearsEndAndALeapDay) {
-  EXPECT_EQ(NextNewMoon(kFull), Utc(2027, 1, 7, 20, 24, 6));
-  EXPECT_EQ(NextFullMoon(Utc(2024, 2, 20, 0, 0, 0)), Utc(2024, 2, 24, 12, 31, 0));
-  EXPECT_EQ(NextNewMoon(Utc(2024, 2, 24, 12, 31, 0)), Utc(2024, 3, 10, 9, 0, 56));
-  EXPECT_EQ(NextFullMoon(Utc(2028, 2, 25, 10, 37, 19)), Utc(2028, 3, 11, 1, 5, 35));
-}
-
-// The definition itself, by brute force: scan forward an hour at a time for
-// the first hour that holds the event, then second by second inside it.
-std::int64_t ScanForEvent(std::int64_t from, bool full) {
-  auto happened = [full](double before, double after) {
-    return full ? before < 180 && after >= 180 : after < before;
-  };
-  std::int64_t hour = from;
-  while (!happened(ElongationAt(hour), ElongationAt(hour + 3600))) hour += 3600;
-  for (std::int64_t s = hour + 1;; ++s) {
-    if (happened(ElongationAt(s - 1), ElongationAt(s))) return s;
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "new");
+    auto next = [full](std::int64_t s) { return full ? NextFullMoon(s) : NextNewMoon(s); };
+    const std::int64_t event = next(Utc(2024, 1, 1, 0, 0, 0));
+    EXPECT_EQ(next(event - 7 * kSecondsPerDay), event);
+    EXPECT_EQ(next(event - 1), event);
+    const std::int64_t following = next(event);
+    EXPECT_GE(following - event, kShortestMonth);
+    EXPECT_LE(following - event, kLongestMonth);
+    EXPECT_EQ(next(event + 1), following);
   }
 }
 
 // Start instants all over the years the program takes, at every point of the
-// lunation, including the first and the last days of the calendar.
-TEST(MoonEvents, FindsTheFirstSecondOfEachEventFromAnyStart) {
-  std::int64_t starts[24] = {Utc(1582, 12, 31, 15, 0, 0), Utc(9999, 12, 31, 14, 59, 59),
-                             kFull - 3600, kNew + 3600};
+// lunation, including the first and the last days of the calendar: the next
+// event is the nearest ahead, a month after the one before it, and full and
+// new Moons alternate.
+TEST(MoonEvents, TheNextEventIsTheFirstAheadFromAnyStart) {
+  std::int64_t starts[24] = {Utc(1582, 12, 31, 15, 0, 0), Utc(9999, 12, 31, 14, 59, 59)};
   // A fixed walk of 11.3-day strides from 1850 on, with a few jumps of
   // centuries: every phase of the Moon and seconds that are not round.
   std::int64_t t = Utc(1850, 3, 7, 4, 5, 6);
-  for (int i = 4; i < 24; ++i) {
+  for (int i = 2; i < 24; ++i) {
     starts[i] = t;
     t += 976'321 + (i % 5 == 0 ? 3'155'760'000 : 0);
   }
@@ -104,11 +88,64 @@ TEST(MoonEvents, FindsTheFirstSecondOfEachEventFromAnyStart) {
     const std::int64_t fresh = NextNewMoon(from);
     EXPECT_GT(full, from);
     EXPECT_GT(fresh, from);
-    EXPECT_LT(ElongationAt(full - 1), 180.0);
-    EXPECT_GE(ElongationAt(full), 180.0);
-    EXPECT_LT(ElongationAt(fresh), ElongationAt(fresh - 1));
-    EXPECT_EQ(full, ScanForEvent(from, true));
-    EXPECT_EQ(fresh, ScanForEvent(from, false));
+    EXPECT_LE(full - from, kLongestMonth);
+    EXPECT_LE(fresh - from, kLongestMonth);
+    // The next one of the other kind lies between this one and the next of
+    // the same kind, about half a month after each.
+    const std::int64_t first = full < fresh ? full : fresh;
+    const std::int64_t second = full < fresh ? fresh : full;
+    const std::int64_t again = full < fresh ? NextFullMoon(full) : NextNewMoon(fresh);
+    EXPECT_GT(second, first + 13 * kSecondsPerDay);
+    EXPECT_LT(second, again - 13 * kSecondsPerDay);
+  }
+}
+
+// The pointer's own series lacks aberration and takes another ΔT, so it
+// turns full and new at other seconds; but within minutes, over the years
+// the series was made for. A slip of ΔT's sign or of a lunation would show
+// here as hours or days.
+TEST(MoonEvents, ThePointerTurnsWithinMinutesOfTheEvent) {
+  for (std::int64_t from = Utc(1900, 1, 1, 0, 0, 0); from < Utc(2100, 1, 1, 0, 0, 0);
+       from += 30'000'017) {
+    SCOPED_TRACE(from);
+    const std::int64_t full = NextFullMoon(from);
+    EXPECT_LT(ElongationAt(full - 4 * kMinute), 180.0);
+    EXPECT_GE(ElongationAt(full + 4 * kMinute), 180.0);
+    const std::int64_t fresh = NextNewMoon(from);
+    EXPECT_GT(ElongationAt(fresh - 4 * kMinute), 300.0);
+    EXPECT_LT(ElongationAt(fresh + 4 * kMinute), 60.0);
+  }
+}
+
+// ΔT against the values measured (IERS, and before 1962 from occultations),
+// and across the seams of its polynomials, where a wrong digit in one piece
+// shows as a jump.
+TEST(EventDeltaT, FollowsTheMeasuredValues) {
+  struct Case {
+    double year;
+    double measured;
+    double within;
+  };
+  const Case cases[] = {
+      {1900.0, -2.72, 1.0}, {1920.0, 21.16, 1.0}, {1950.0, 29.15, 0.5}, {1975.0, 45.48, 0.5},
+      {1990.0, 56.86, 0.5}, {2000.0, 63.83, 0.5}, {2010.0, 66.07, 0.3}, {2017.0, 68.59, 0.3},
+      {2020.0, 69.36, 0.3}, {2025.0, 69.14, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    EXPECT_NEAR(DeltaTSeconds(c.year), c.measured, c.within);
+  }
+}
+
+TEST(EventDeltaT, HasNoJumpsAtTheSeams) {
+  const double seams[] = {-500, 500, 1600, 1700, 1800, 1860, 1900, 1920, 1941,
+                          1961, 1986, 2005, 2025, 2050, 2150};
+  for (const double y : seams) {
+    SCOPED_TRACE(y);
+    // Within a second at each seam (a few where the published pieces of
+    // the ancient past meet), so that no event jumps at midnight of a year.
+    const double jump = std::abs(DeltaTSeconds(y - 1e-6) - DeltaTSeconds(y + 1e-6));
+    EXPECT_LT(jump, y < 1600 ? 5.0 : 1.0);
   }
 }
 

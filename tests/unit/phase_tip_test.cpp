@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "phase/civil_time.h"
 
 namespace quillomere {
 namespace {
@@ -52,6 +55,58 @@ TEST(PhaseTip, EventsLineHasTheSoonerFirst) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language).view(), c.line);
+  }
+}
+
+// The tips name the minute an almanac prints: the event's instant, which lies
+// in the second before its first whole second, rounded to the nearest.
+TEST(PhaseTip, TheTipsRoundTheEventsToTheNearestMinute) {
+  const std::int64_t minute = SecondsFromCivil({2026, 12, 24, 1, 28, 0});
+  const std::pair<int, std::int64_t> cases[] = {
+      {0, minute}, {1, minute}, {30, minute}, {31, minute + 60}, {59, minute + 60},
+  };
+  for (const auto& [second, nearest] : cases) {
+    SCOPED_TRACE(second);
+    EXPECT_EQ(NearestMinute(minute + second), nearest);
+  }
+  // Across a day and a year: 23:59:45 is the next day's 0:00.
+  const LocalClock utc = [](std::int64_t s) { return CivilFromSeconds(s); };
+  TipMoment moment;
+  moment.percent = 99;
+  moment.waxing = true;
+  moment.nextFullMoon = SecondsFromCivil({2026, 12, 31, 23, 59, 45});
+  moment.nextNewMoon = SecondsFromCivil({2027, 1, 15, 6, 12, 29});
+  EXPECT_EQ(LongTipText(moment, utc, kEn).events, "Full Moon Jan 1 0:00 · New Moon Jan 15 6:12");
+  EXPECT_EQ(ShortTipText(moment, utc, kJa).events, "満月 1/1 0:00・新月 1/15 6:12");
+}
+
+// From the last weeks of 9999 an event falls in 10000, which a date without
+// a year would show as a day of January 9999: such an event is left out, as
+// the command gives null for it.
+TEST(PhaseTip, EventsAfter9999AreLeftOut) {
+  const ClockFields december{9999, 12, 20, 4, 5, 0};
+  const ClockFields january{10000, 1, 4, 7, 8, 0};
+  struct Case {
+    ClockFields full;
+    ClockFields fresh;
+    bool fullFirst;
+    TipLanguage language;
+    bool shortForm;
+    const char* line;
+  };
+  const Case cases[] = {
+      {december, january, true, kJa, false, "満月 12月20日 4:05"},
+      {january, december, false, kJa, true, "新月 12/20 4:05"},
+      {december, january, true, kEn, false, "Full Moon Dec 20 4:05"},
+      {january, december, false, kEn, true, "New Dec 20 4:05"},
+      {january, january, true, kEn, true, ""},
+      {january, january, true, kJa, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TipLine line = c.shortForm ? ShortMoonEventsLine(c.full, c.fresh, c.fullFirst, c.language)
+                                     : MoonEventsLine(c.full, c.fresh, c.fullFirst, c.language);
+    EXPECT_EQ(line.view(), c.line);
   }
 }
 

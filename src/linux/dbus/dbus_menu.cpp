@@ -105,8 +105,8 @@ const sd_bus_vtable DbusMenu::kVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-DbusMenu::DbusMenu(sd_bus* bus, ActionHandler onAction)
-    : bus_(bus), onAction_(std::move(onAction)), items_(TrayMenuItems("", "")) {}
+DbusMenu::DbusMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language)
+    : bus_(bus), onAction_(std::move(onAction)), language_(language), items_(TrayMenuItems("", "", language)) {}
 
 bool DbusMenu::Publish() {
   sd_bus_slot* slot = nullptr;
@@ -120,7 +120,7 @@ bool DbusMenu::Publish() {
 }
 
 void DbusMenu::SetPhaseLines(const std::string& phaseLine, const std::string& eventsLine) {
-  items_ = TrayMenuItems(phaseLine, eventsLine);
+  items_ = TrayMenuItems(phaseLine, eventsLine, language_);
   if (!slot_) return;
   sd_bus_message* raw = nullptr;
   int r = sd_bus_message_new_signal(bus_, &raw, kMenuObjectPath, kInterface, "ItemsPropertiesUpdated");

@@ -22,7 +22,8 @@ class DbusMenu {
  public:
   using ActionHandler = std::function<void(MenuAction)>;
 
-  DbusMenu(sd_bus* bus, ActionHandler onAction);
+  // The command items in `language`, for the program's run.
+  DbusMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language);
   DbusMenu(const DbusMenu&) = delete;
   DbusMenu& operator=(const DbusMenu&) = delete;
 
@@ -53,6 +54,7 @@ class DbusMenu {
 
   sd_bus* bus_;
   ActionHandler onAction_;
+  TipLanguage language_;
   std::vector<TrayMenuItem> items_;
   std::uint32_t revision_ = 1;
   UniqueSlot slot_;

@@ -2,14 +2,16 @@
 
 namespace quillomere::linux_shell {
 
-std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine) {
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine,
+                                        TipLanguage language) {
+  const bool japanese = language == TipLanguage::kJapanese;
   return {
       {kPhaseItemId, phaseLine, false, false},
       {kEventsItemId, eventsLine, false, false},
       {2, "", true, true},
-      {kEndItemId, "終了", true, false},
+      {kEndItemId, japanese ? "終了" : "Exit", true, false},
       {4, "", true, true},
-      {kVersionItemId, "バージョン", true, false},
+      {kVersionItemId, japanese ? "バージョン" : "Version", true, false},
   };
 }
 

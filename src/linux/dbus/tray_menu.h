@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tip/phase_tip.h"
+
 // The tray icon's menu as the Windows program has it (終了, a separator,
-// バージョン), with the phase and the next full and new Moon as two disabled
+// バージョン; Exit and Version for a user who does not read Japanese), with the phase and the next full and new Moon as two disabled
 // lines above them: GNOME shows no tip for these icons, so the menu is where
 // everyone can read them.
 
@@ -28,7 +30,8 @@ inline constexpr std::int32_t kVersionItemId = 5;
 inline constexpr std::int32_t kEventsItemId = 6;
 
 // The items below the root, top to bottom.
-std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine);
+std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine,
+                                        TipLanguage language);
 
 // What a dbusmenu event asks for: only a click on 終了 or バージョン does
 // anything; hovers, openings and unknown ids do nothing.
