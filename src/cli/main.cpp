@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch.h"
 #include "cli/instant.h"
 #include "cli/phase_report.h"
 #include "platform/clock.h"
@@ -49,12 +50,16 @@ void Print(const cli::PhaseReport& report, bool json) {
 }
 
 // "where" is empty for --at, "line N: " in batch mode.
-bool Answer(std::string_view text, const Options& options, const std::string& where) {
+bool Answer(std::string_view text, const Options& options, const std::string& where, cli::Batch* batch = nullptr) {
   const cli::ResolvedInstant instant = cli::ReadInstant(text, platform::LocalOffsetAt);
   if (!instant.ok) {
     std::cerr << "quillomere-phase: " << where << "invalid instant \"" << text << "\": " << instant.error
               << "\n";
     return false;
+  }
+  if (batch) {
+    batch->Answer(instant.utcSeconds, instant.offsetSeconds);
+    return true;
   }
   Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
         options.json);
@@ -63,13 +68,14 @@ bool Answer(std::string_view text, const Options& options, const std::string& wh
 
 int RunBatch(const Options& options) {
   int status = kExitOk;
-  std::string line;
+  cli::Batch batch(options.hemisphere, options.json, platform::LocalOffsetAt);
+  std::string_view line;
   bool first = true;
-  for (long number = 1; std::getline(std::cin, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
+  for (long number = 1; batch.NextLine(line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // files written on Windows
     if (line.empty()) continue;
-    if (!options.json && !first) std::cout << "\n";
-    if (Answer(line, options, "line " + std::to_string(number) + ": ")) {
+    if (!options.json && !first) batch.Write("\n");
+    if (Answer(line, options, "line " + std::to_string(number) + ": ", &batch)) {
       first = false;
     } else {
       status = kExitBadInput;
