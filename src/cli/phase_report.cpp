@@ -1,7 +1,9 @@
 #include "cli/phase_report.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "cli/instant.h"
@@ -12,90 +14,94 @@ namespace quillomere::cli {
 
 namespace {
 
-// The writers below append to one growing string without snprintf: a batch
-// writes hundreds of thousands of reports, and formatting cost as much as the
-// computation.
-
-// printf's "%.17g": the shortest form that reads back to the same double
-// would be shorter, but the output keeps its 17 digits.
-void AppendNumber(std::string& out, double value) {
-  char buffer[32];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-  out.append(buffer, r.ptr);
-}
-
-// printf's "%.<decimals>f".
-void AppendFixed(std::string& out, double value, int decimals) {
-  char buffer[64];
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  out.append(buffer, r.ptr);
-}
-
-// printf's "%0<width>d" for a value >= 0.
-void AppendPadded(std::string& out, int value, std::size_t width) {
-  char buffer[16];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  const std::size_t length = static_cast<std::size_t>(r.ptr - buffer);
-  if (length < width) out.append(width - length, '0');
-  out.append(buffer, length);
-}
-
-void AppendInt(std::string& out, int value) { AppendPadded(out, value, 0); }
-
-// FormatInstant (cli/instant.h), appended.
-void AppendInstant(std::string& out, const ClockFields& t) {
-  AppendPadded(out, t.year, 4);
-  out += '-';
-  AppendPadded(out, t.month, 2);
-  out += '-';
-  AppendPadded(out, t.day, 2);
-  out += 'T';
-  AppendPadded(out, t.hour, 2);
-  out += ':';
-  AppendPadded(out, t.minute, 2);
-  out += ':';
-  AppendPadded(out, t.second, 2);
-}
-
-void AppendInstant(std::string& out, const ClockFields& t, int offsetSeconds) {
-  AppendInstant(out, t);
-  if (offsetSeconds == 0) {
-    out += 'Z';
-    return;
+// The writers below fill a buffer on the stack without snprintf, and each
+// report reaches its string in one append: a batch writes hundreds of
+// thousands of reports, and formatting them cost as much as the computation.
+// A report takes under 512 bytes: each number at most 24 characters, each
+// instant 25, the cursor file's name a dozen.
+class Writer {
+ public:
+  void Put(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
   }
-  const int magnitude = std::abs(offsetSeconds);
-  // Offsets with seconds (local mean time before 1900) show their minutes.
-  out += offsetSeconds < 0 ? '-' : '+';
-  AppendPadded(out, magnitude / 3600, 2);
-  out += ':';
-  AppendPadded(out, magnitude % 3600 / 60, 2);
-}
+  void Put(char c) { *p_++ = c; }
+
+  // printf's "%.17g": the shortest form that reads back to the same double
+  // would be shorter, but the output keeps its 17 digits.
+  void Number(double value) { p_ = std::to_chars(p_, p_ + 32, value, std::chars_format::general, 17).ptr; }
+  // printf's "%.<decimals>f" (for values below 1e6).
+  void Fixed(double value, int decimals) {
+    p_ = std::to_chars(p_, p_ + 32, value, std::chars_format::fixed, decimals).ptr;
+  }
+  // printf's "%0<width>d" for a value >= 0.
+  void Padded(int value, int width) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (std::ptrdiff_t n = end - digits; n < width; ++n) *p_++ = '0';
+    Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  void Int(int value) { p_ = std::to_chars(p_, p_ + 16, value).ptr; }
+
+  // FormatInstant (cli/instant.h).
+  void Instant(const ClockFields& t) {
+    Padded(t.year, 4);
+    Put('-');
+    Padded(t.month, 2);
+    Put('-');
+    Padded(t.day, 2);
+    Put('T');
+    Padded(t.hour, 2);
+    Put(':');
+    Padded(t.minute, 2);
+    Put(':');
+    Padded(t.second, 2);
+  }
+  void Instant(const ClockFields& t, int offsetSeconds) {
+    Instant(t);
+    if (offsetSeconds == 0) {
+      Put('Z');
+      return;
+    }
+    const int magnitude = std::abs(offsetSeconds);
+    // Offsets with seconds (local mean time before 1900) show their minutes.
+    Put(offsetSeconds < 0 ? '-' : '+');
+    Padded(magnitude / 3600, 2);
+    Put(':');
+    Padded(magnitude % 3600 / 60, 2);
+  }
+
+  void AppendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(p_ - buffer_)); }
+
+ private:
+  char buffer_[1024];
+  char* p_ = buffer_;
+};
 
 const char* HemisphereName(Hemisphere hemisphere) {
   return hemisphere == Hemisphere::kSouth ? "south" : "north";
 }
 
 // The event in the machine's local time, "2026-12-24T09:28:17+09:00".
-void AppendLocal(std::string& out, const MoonEvent& e) {
+void PutLocal(Writer& w, const MoonEvent& e) {
   const ClockFields local = CivilFromSeconds(e.utcSeconds + e.localOffsetSeconds);
   if (local.year > kLastYear) {
-    out += "none before the year 10000";
+    w.Put("none before the year 10000");
   } else {
-    AppendInstant(out, local, e.localOffsetSeconds);
+    w.Instant(local, e.localOffsetSeconds);
   }
 }
 
 // The event in UTC as a JSON value: "2026-12-24T00:28:17Z" or null.
-void AppendJsonUtc(std::string& out, const MoonEvent& e) {
+void PutJsonUtc(Writer& w, const MoonEvent& e) {
   const ClockFields utc = CivilFromSeconds(e.utcSeconds);
   if (utc.year > kLastYear) {
-    out += "null";
+    w.Put("null");
     return;
   }
-  out += '"';
-  AppendInstant(out, utc, 0);
-  out += '"';
+  w.Put('"');
+  w.Instant(utc, 0);
+  w.Put('"');
 }
 
 }  // namespace
@@ -127,33 +133,31 @@ PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemis
 
 void AppendText(const PhaseReport& r, std::string& out) {
   const PhaseQuantities& s = r.phase;
-  out += "Instant:      ";
-  AppendInstant(out, CivilFromSeconds(r.utcSeconds + r.shownOffsetSeconds), r.shownOffsetSeconds);
-  out += " (";
-  AppendInstant(out, CivilFromSeconds(r.utcSeconds), 0);
-  out += ")\nClock read:   ";
-  AppendInstant(out, r.programClock);
-  out += " (UTC+9, the clock the computation takes)\nIllumination: ";
-  AppendFixed(out, 100 * s.illumination, 4);
-  out += " % (shown as ";
-  AppendInt(out, s.percent);
-  out += " %)\nPhase:        ";
-  out += s.waxing ? "waxing" : "waning";
-  out += "\nElongation:   ";
-  AppendFixed(out, s.elongation, 3);
-  out += " deg\nHemisphere:   ";
-  out += HemisphereName(r.hemisphere);
-  out += "\nCursor file:  ";
-  if (r.cursorFile.empty()) {
-    out += "(none)";
-  } else {
-    out += r.cursorFile;
-  }
-  out += "\nNext full Moon: ";
-  AppendLocal(out, r.nextFullMoon);
-  out += "\nNext new Moon:  ";
-  AppendLocal(out, r.nextNewMoon);
-  out += '\n';
+  Writer w;
+  w.Put("Instant:      ");
+  w.Instant(CivilFromSeconds(r.utcSeconds + r.shownOffsetSeconds), r.shownOffsetSeconds);
+  w.Put(" (");
+  w.Instant(CivilFromSeconds(r.utcSeconds), 0);
+  w.Put(")\nClock read:   ");
+  w.Instant(r.programClock);
+  w.Put(" (UTC+9, the clock the computation takes)\nIllumination: ");
+  w.Fixed(100 * s.illumination, 4);
+  w.Put(" % (shown as ");
+  w.Int(s.percent);
+  w.Put(" %)\nPhase:        ");
+  w.Put(s.waxing ? "waxing" : "waning");
+  w.Put("\nElongation:   ");
+  w.Fixed(s.elongation, 3);
+  w.Put(" deg\nHemisphere:   ");
+  w.Put(HemisphereName(r.hemisphere));
+  w.Put("\nCursor file:  ");
+  w.Put(r.cursorFile.empty() ? std::string_view("(none)") : r.cursorFile);
+  w.Put("\nNext full Moon: ");
+  PutLocal(w, r.nextFullMoon);
+  w.Put("\nNext new Moon:  ");
+  PutLocal(w, r.nextNewMoon);
+  w.Put('\n');
+  w.AppendTo(out);
 }
 
 std::string FormatText(const PhaseReport& report) {
@@ -164,34 +168,36 @@ std::string FormatText(const PhaseReport& report) {
 
 void AppendJson(const PhaseReport& r, std::string& out) {
   const PhaseQuantities& s = r.phase;
-  out += "{\"instant\":\"";
-  AppendInstant(out, r.programClock);
-  out += "\",\"utc\":\"";
-  AppendInstant(out, CivilFromSeconds(r.utcSeconds), 0);
-  out += "\",\"julianDay0\":";
-  AppendNumber(out, s.julianDay0);
-  out += ",\"centuries\":";
-  AppendNumber(out, s.centuries);
-  out += ",\"sunLongitude\":";
-  AppendNumber(out, s.sunLongitude);
-  out += ",\"moonLongitude\":";
-  AppendNumber(out, s.moonLongitude);
-  out += ",\"elongation\":";
-  AppendNumber(out, s.elongation);
-  out += ",\"illumination\":";
-  AppendNumber(out, s.illumination);
-  out += ",\"percent\":";
-  AppendInt(out, s.percent);
-  out += s.waxing ? ",\"waxing\":true" : ",\"waxing\":false";
-  out += ",\"hemisphere\":\"";
-  out += HemisphereName(r.hemisphere);
-  out += "\",\"cursorFile\":\"";
-  out += r.cursorFile;
-  out += "\",\"nextFullMoon\":";
-  AppendJsonUtc(out, r.nextFullMoon);
-  out += ",\"nextNewMoon\":";
-  AppendJsonUtc(out, r.nextNewMoon);
-  out += "}\n";
+  Writer w;
+  w.Put("{\"instant\":\"");
+  w.Instant(r.programClock);
+  w.Put("\",\"utc\":\"");
+  w.Instant(CivilFromSeconds(r.utcSeconds), 0);
+  w.Put("\",\"julianDay0\":");
+  w.Number(s.julianDay0);
+  w.Put(",\"centuries\":");
+  w.Number(s.centuries);
+  w.Put(",\"sunLongitude\":");
+  w.Number(s.sunLongitude);
+  w.Put(",\"moonLongitude\":");
+  w.Number(s.moonLongitude);
+  w.Put(",\"elongation\":");
+  w.Number(s.elongation);
+  w.Put(",\"illumination\":");
+  w.Number(s.illumination);
+  w.Put(",\"percent\":");
+  w.Int(s.percent);
+  w.Put(s.waxing ? ",\"waxing\":true" : ",\"waxing\":false");
+  w.Put(",\"hemisphere\":\"");
+  w.Put(HemisphereName(r.hemisphere));
+  w.Put("\",\"cursorFile\":\"");
+  w.Put(r.cursorFile);
+  w.Put("\",\"nextFullMoon\":");
+  PutJsonUtc(w, r.nextFullMoon);
+  w.Put(",\"nextNewMoon\":");
+  PutJsonUtc(w, r.nextNewMoon);
+  w.Put("}\n");
+  w.AppendTo(out);
 }
 
 std::string FormatJson(const PhaseReport& report) {
