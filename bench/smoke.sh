@@ -14,7 +14,8 @@ mingw=${2:-}
 
 cmake --preset native-release -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target quillomere_bench_tests quillomere-bench quillomere-accuracy quillomere-simulate
+  --target quillomere_bench_tests quillomere-bench quillomere-accuracy quillomere-simulate \
+           quillomere-phase quillomere-batch-floor
 bin="$build/bin"
 
 "$bin/quillomere_bench_tests" --gtest_brief=1
@@ -33,6 +34,9 @@ bin="$build/bin"
 # The sleeping program against the per-second pipeline: two months, checked
 # every 10 s and every second of the 10 minutes before each wake-up.
 "$bin/quillomere-simulate" --sleeping --from 2026-12-01 --to 2027-02-01 --step 10 --around 600
+# The batch beside the ERFA script and the pipeline alone, on 20 000 instants:
+# every instant answered and both agreeing about the Moon (no timing is checked).
+/usr/bin/python3 bench/batch/batch_cost.py --count 20000 "$bin"
 # The idle Linux program's wake-ups (no timing is checked).
 cmake --build "$build" -j"$(nproc)" --target quillomere
 bash bench/cost/linux_wakeups.sh 15 "$bin"

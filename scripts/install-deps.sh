@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libpng-dev icoutils
   wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
   nsis zip unzip
-  liberfa-dev libnova-dev gnuplot-nox
+  liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy
   libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
   dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme

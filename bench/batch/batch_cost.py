@@ -82,10 +82,10 @@ def main():
 
     n = args.count
     print("%d instants, %d s apart from 2020-01-01 (illuminated fraction within %.5f of ERFA's)" % (n, args.step, worst))
-    print("  %-44s %8.3f s CPU %8.2f us/instant" % ("quillomere-phase --json --at -", ours, ours / n * 1e6))
-    print("  %-44s %8.3f s CPU %8.2f us/instant" % ("  the same instants shuffled", ours_shuffled, ours_shuffled / n * 1e6))
-    print("  %-44s %8.3f s CPU %8.2f us/instant" % ("vectorised ERFA script (erfa_phase.py)", erfa, erfa / n * 1e6))
-    print("  %-44s %8.3f s CPU %8.2f us/instant" % ("the pipeline alone x N (quillomere-batch-floor)", floor, floor / n * 1e6))
+    print("  %-48s %8.3f s CPU %8.2f us/instant" % ("quillomere-phase --json --at -", ours, ours / n * 1e6))
+    print("  %-48s %8.3f s CPU %8.2f us/instant" % ("  the same instants shuffled", ours_shuffled, ours_shuffled / n * 1e6))
+    print("  %-48s %8.3f s CPU %8.2f us/instant" % ("vectorised ERFA script (erfa_phase.py)", erfa, erfa / n * 1e6))
+    print("  %-48s %8.3f s CPU %8.2f us/instant" % ("the pipeline alone x N (quillomere-batch-floor)", floor, floor / n * 1e6))
     print("ERFA script / quillomere-phase:        %6.1f x  (goal: at least 10)" % (erfa / ours))
     print("quillomere-phase / (pipeline x N):     %6.2f x  (goal: at most 3)" % (ours / floor))
     print("shuffled / (pipeline x N):             %6.2f x" % (ours_shuffled / floor))
