@@ -12,7 +12,7 @@ packages=(
   nsis zip unzip
   liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy
   libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
-  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
+  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils strace
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
 )
 
