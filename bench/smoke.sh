@@ -36,7 +36,7 @@ bin="$build/bin"
 "$bin/quillomere-simulate" --sleeping --from 2026-12-01 --to 2027-02-01 --step 10 --around 600
 # The batch beside the ERFA script and the pipeline alone, on 20 000 instants:
 # every instant answered and both agreeing about the Moon (no timing is checked).
-/usr/bin/python3 bench/batch/batch_cost.py --count 20000 "$bin"
+/usr/bin/python3 bench/batch/batch_cost.py --count 20000 --repeat 1 "$bin"
 # The idle Linux program's wake-ups (no timing is checked).
 cmake --build "$build" -j"$(nproc)" --target quillomere
 bash bench/cost/linux_wakeups.sh 15 "$bin"

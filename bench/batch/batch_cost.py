@@ -6,14 +6,15 @@ the same instants in one run:
     python3-erfa and python3-numpy), which computes the phase alone;
   - the tick's pipeline alone over the same instants (quillomere-batch-floor).
 
-  batch_cost.py [--count N] [--step SECONDS] [BIN_DIR]
+  batch_cost.py [--count N] [--step SECONDS] [--repeat R] [BIN_DIR]
 
 BIN_DIR (default build/native-release/bin) holds quillomere-phase and
 quillomere-batch-floor. The instants are N consecutive UTC instants STEP
 seconds apart from 2020-01-01 (default 200000, 937 s: about six years), as a
 log or a table would ask for them; the command also answers them shuffled,
 for the cost of lines in no order. CPU time (user + system) of each process
-from its start to its end. Fails when an answer is missing or the two
+from its start to its end, the least of R runs (default 3: the machine may
+be shared), and the pipeline's least of R passes. Fails when an answer is missing or the two
 computations disagree about the Moon (a broken harness); timing is reported,
 never checked.
 """
@@ -29,19 +30,25 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def cpu_seconds(argv, stdin_path, stdout_path):
-    """Runs argv with files as its standard input and output; its CPU time."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout:
-        subprocess.run(argv, stdin=fin, stdout=fout, check=True, env=dict(os.environ, TZ="UTC"))
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+def cpu_seconds(argv, stdin_path, stdout_path, repeat):
+    """Runs argv with files as its standard input and output; the least CPU
+    time of `repeat` runs."""
+    best = None
+    for _ in range(repeat):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout:
+            subprocess.run(argv, stdin=fin, stdout=fout, check=True, env=dict(os.environ, TZ="UTC"))
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        best = seconds if best is None else min(best, seconds)
+    return best
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--count", type=int, default=200000)
     parser.add_argument("--step", type=int, default=937)
+    parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("bin", nargs="?", default="build/native-release/bin")
     args = parser.parse_args()
 
@@ -58,10 +65,11 @@ def main():
         f.writelines(lines)
 
     phase = [os.path.join(args.bin, "quillomere-phase"), "--json", "--at", "-"]
-    ours = cpu_seconds(phase, instants, os.path.join(tmp, "ours"))
-    ours_shuffled = cpu_seconds(phase, shuffled, os.path.join(tmp, "ours-shuffled"))
-    erfa = cpu_seconds([sys.executable, os.path.join(HERE, "erfa_phase.py")], instants, os.path.join(tmp, "erfa"))
-    floor_out = subprocess.run([os.path.join(args.bin, "quillomere-batch-floor"), instants],
+    ours = cpu_seconds(phase, instants, os.path.join(tmp, "ours"), args.repeat)
+    ours_shuffled = cpu_seconds(phase, shuffled, os.path.join(tmp, "ours-shuffled"), args.repeat)
+    erfa = cpu_seconds([sys.executable, os.path.join(HERE, "erfa_phase.py")], instants, os.path.join(tmp, "erfa"),
+                       args.repeat)
+    floor_out = subprocess.run([os.path.join(args.bin, "quillomere-batch-floor"), instants, str(args.repeat)],
                                check=True, capture_output=True, text=True).stdout.split()
     floor = float(floor_out[0])
 
@@ -81,7 +89,8 @@ def main():
         sys.exit("batch_cost: the two computations differ by %.4f in the illuminated fraction" % worst)
 
     n = args.count
-    print("%d instants, %d s apart from 2020-01-01 (illuminated fraction within %.5f of ERFA's)" % (n, args.step, worst))
+    print("%d instants, %d s apart from 2020-01-01, least of %d runs (illuminated fraction within %.5f of ERFA's)" %
+          (n, args.step, args.repeat, worst))
     print("  %-48s %8.3f s CPU %8.2f us/instant" % ("quillomere-phase --json --at -", ours, ours / n * 1e6))
     print("  %-48s %8.3f s CPU %8.2f us/instant" % ("  the same instants shuffled", ours_shuffled, ours_shuffled / n * 1e6))
     print("  %-48s %8.3f s CPU %8.2f us/instant" % ("vectorised ERFA script (erfa_phase.py)", erfa, erfa / n * 1e6))

@@ -36,10 +36,19 @@ class Writer {
   }
   // printf's "%0<width>d" for a value >= 0.
   void Padded(int value, int width) {
+    if (width == 2 && value < 100) return TwoDigits(value);
+    if (width == 4 && value < 10000) {
+      TwoDigits(value / 100);
+      return TwoDigits(value % 100);
+    }
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     for (std::ptrdiff_t n = end - digits; n < width; ++n) *p_++ = '0';
     Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  void TwoDigits(int value) {
+    *p_++ = static_cast<char>('0' + value / 10);
+    *p_++ = static_cast<char>('0' + value % 10);
   }
   void Int(int value) { p_ = std::to_chars(p_, p_ + 16, value).ptr; }
 
