@@ -5,8 +5,8 @@
 #   bash bench/smoke.sh [BUILD_DIR [MINGW_BUILD_DIR]]
 # BUILD_DIR (default build/native-release) is configured and built here with
 # the native-release preset. With MINGW_BUILD_DIR, an already built mingw
-# preset, quillomere.exe also runs under Wine: a 2-minute soak and a
-# 15-second cost run (about 3 minutes with the Wine prefix).
+# preset, quillomere.exe also runs under Wine: a 2-minute soak, a 15-second
+# cost run and two timed starts (about 3 minutes with the Wine prefix).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build/native-release}
@@ -44,5 +44,6 @@ bash bench/cost/linux_wakeups.sh 15 "$bin"
 if [ -n "$mingw" ]; then
   bash bench/soak/soak.sh 120 "$mingw/bin" "$mingw/bench-smoke"
   bash bench/cost/cost.sh 15 "$mingw/bin" "$mingw/bench-smoke"
+  bash bench/cost/start.sh 2 "$mingw/bin" "$mingw/bench-smoke"
 fi
 echo "bench smoke: all passed"
