@@ -38,8 +38,10 @@ bin="$build/bin"
 # every instant answered and both agreeing about the Moon (no timing is checked).
 /usr/bin/python3 bench/batch/batch_cost.py --count 20000 --repeat 1 "$bin"
 # The idle Linux program's wake-ups (no timing is checked).
-cmake --build "$build" -j"$(nproc)" --target quillomere
+cmake --build "$build" -j"$(nproc)" --target quillomere quillomere-x11-probe
 bash bench/cost/linux_wakeups.sh 15 "$bin"
+# Five fresh arrows, each replaced by the Moon (the calls are not checked).
+bash bench/cost/linux_reinstall.sh 5 "$bin"
 
 if [ -n "$mingw" ]; then
   bash bench/soak/soak.sh 120 "$mingw/bin" "$mingw/bench-smoke"

@@ -30,7 +30,7 @@ class KeptEvents {
   // Exactly MakeEvent(search(utcSeconds), localOffsetAt).
   MoonEvent After(std::int64_t utcSeconds);
 
-  // How many times After had to search (for the tests and the benchmark).
+  // How many times After had to search.
   long searches() const { return searches_; }
 
  private:
