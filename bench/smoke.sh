@@ -5,8 +5,8 @@
 #   bash bench/smoke.sh [BUILD_DIR [MINGW_BUILD_DIR]]
 # BUILD_DIR (default build/native-release) is configured and built here with
 # the native-release preset. With MINGW_BUILD_DIR, an already built mingw
-# preset, quillomere.exe also runs under Wine: a 2-minute soak and a
-# 15-second cost run (about 3 minutes with the Wine prefix).
+# preset, quillomere.exe also runs under Wine: a 2-minute soak, a 15-second
+# cost run and two timed starts (about 3 minutes with the Wine prefix).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build/native-release}
@@ -14,7 +14,8 @@ mingw=${2:-}
 
 cmake --preset native-release -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target quillomere_bench_tests quillomere-bench quillomere-accuracy quillomere-simulate
+  --target quillomere_bench_tests quillomere-bench quillomere-accuracy quillomere-simulate \
+           quillomere-phase quillomere-batch-floor
 bin="$build/bin"
 
 "$bin/quillomere_bench_tests" --gtest_brief=1
@@ -33,12 +34,18 @@ bin="$build/bin"
 # The sleeping program against the per-second pipeline: two months, checked
 # every 10 s and every second of the 10 minutes before each wake-up.
 "$bin/quillomere-simulate" --sleeping --from 2026-12-01 --to 2027-02-01 --step 10 --around 600
+# The batch beside the ERFA script and the pipeline alone, on 20 000 instants:
+# every instant answered and both agreeing about the Moon (no timing is checked).
+/usr/bin/python3 bench/batch/batch_cost.py --count 20000 --repeat 1 "$bin"
 # The idle Linux program's wake-ups (no timing is checked).
-cmake --build "$build" -j"$(nproc)" --target quillomere
+cmake --build "$build" -j"$(nproc)" --target quillomere quillomere-x11-probe
 bash bench/cost/linux_wakeups.sh 15 "$bin"
+# Five fresh arrows, each replaced by the Moon (the calls are not checked).
+bash bench/cost/linux_reinstall.sh 5 "$bin"
 
 if [ -n "$mingw" ]; then
   bash bench/soak/soak.sh 120 "$mingw/bin" "$mingw/bench-smoke"
   bash bench/cost/cost.sh 15 "$mingw/bin" "$mingw/bench-smoke"
+  bash bench/cost/start.sh 2 "$mingw/bin" "$mingw/bench-smoke"
 fi
 echo "bench smoke: all passed"

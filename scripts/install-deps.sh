@@ -10,9 +10,9 @@ packages=(
   libcairo2-dev libpng-dev icoutils
   wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
   nsis zip unzip
-  liberfa-dev libnova-dev gnuplot-nox
+  liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy
   libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
-  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
+  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils strace
   libglib2.0-dev libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas sway procps
   xsettingsd gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme

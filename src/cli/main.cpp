@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/batch.h"
 #include "cli/instant.h"
 #include "cli/phase_report.h"
 #include "cli/safe_text.h"
@@ -54,12 +55,16 @@ void Print(cli::PhaseReport report, const Options& options) {
 }
 
 // "where" is empty for --at, "line N: " in batch mode.
-bool Answer(std::string_view text, const Options& options, const std::string& where) {
+bool Answer(std::string_view text, const Options& options, const std::string& where, cli::Batch* batch = nullptr) {
   const cli::ResolvedInstant instant = cli::ReadInstant(text, platform::LocalOffsetAt);
   if (!instant.ok) {
     std::cerr << "quillomere-phase: " << where << "invalid instant " << cli::QuoteForMessage(text) << ": "
               << instant.error << "\n";
     return false;
+  }
+  if (batch) {
+    batch->Answer(instant.utcSeconds, instant.offsetSeconds);
+    return true;
   }
   Print(cli::ComputeReport(instant.utcSeconds, instant.offsetSeconds, options.hemisphere, platform::LocalOffsetAt),
         options);
@@ -68,14 +73,16 @@ bool Answer(std::string_view text, const Options& options, const std::string& wh
 
 int RunBatch(const Options& options) {
   int status = kExitOk;
-  std::string line;
+  cli::Batch batch(options.hemisphere, options.json, platform::LocalOffsetAt);
+  batch.SetHemisphereSource(options.hemisphereSource);
+  std::string_view line;
   bool first = true;
-  for (long number = 1; std::getline(std::cin, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // files written on Windows
+  for (long number = 1; batch.NextLine(line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // files written on Windows
     // A line of blanks is as empty as an empty one.
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    if (!options.json && !first) std::cout << "\n";
-    if (Answer(line, options, "line " + std::to_string(number) + ": ")) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (!options.json && !first) batch.Write("\n");
+    if (Answer(line, options, "line " + std::to_string(number) + ": ", &batch)) {
       first = false;
     } else {
       status = kExitBadInput;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/instant.h"
 #include "cursor/phase_cursor.h"
@@ -20,13 +21,13 @@ struct MoonEvent {
 };
 
 struct PhaseReport {
-  std::string shown;          // the instant in the user's own terms, with its offset
   std::int64_t utcSeconds = 0;
+  int shownOffsetSeconds = 0;  // the instant is shown in the user's own terms, at this offset
   ClockFields programClock;   // the UTC+9 reading the computation took
   Hemisphere hemisphere = Hemisphere::kNorth;
   std::string hemisphereSource;  // for the text report: "time zone Australia/Sydney"; empty: not said
   PhaseQuantities phase;
-  std::string cursorFile;     // bare name of the band's file, as the pointer shows it
+  std::string_view cursorFile;  // bare name of the band's file, as the pointer shows it
   MoonEvent nextFullMoon;     // strictly after the instant (phase/moon_events.h)
   MoonEvent nextNewMoon;
 };
@@ -38,13 +39,23 @@ struct PhaseReport {
 PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemisphere hemisphere,
                           LocalOffsetFunction localOffsetAt);
 
+// The same with the next full and new Moon already known (a batch keeps them
+// between lines): they must be those ComputeReport would find.
+PhaseReport ComputeReport(std::int64_t utcSeconds, int shownOffsetSeconds, Hemisphere hemisphere,
+                          const MoonEvent& nextFullMoon, const MoonEvent& nextNewMoon);
+
+// The event as ComputeReport gives it: when, and the machine's offset then.
+MoonEvent MakeEvent(std::int64_t utcSeconds, LocalOffsetFunction localOffsetAt);
+
 // A few readable lines, ending in a newline.
 std::string FormatText(const PhaseReport& report);
+void AppendText(const PhaseReport& report, std::string& out);
 
 // One JSON object on one line, ending in a newline; numbers with 17
 // significant digits so that they read back to the same doubles. The next
 // full and new Moon are UTC instants ("...Z"), or null past 9999-12-31,
 // which a four-digit year cannot show (only from the last month of 9999).
 std::string FormatJson(const PhaseReport& report);
+void AppendJson(const PhaseReport& report, std::string& out);
 
 }  // namespace quillomere::cli

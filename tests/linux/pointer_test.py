@@ -197,5 +197,46 @@ class Installed(Session):
             self.assertIn('Exec="%s"\n' % os.path.realpath(PROGRAM), f.read())
 
 
+class KeptImages(Session):
+    """The Moon goes back in place of a fresh arrow from the images of the
+    file on show, without reading the file again, until the file changes."""
+
+    def test_a_fresh_arrow_reads_the_file_again_only_once_it_has_changed(self):
+        strace = shutil.which("strace")
+        if not strace:
+            self.skipTest("strace is not installed")
+        root = os.path.join(self.dir, "copy")
+        shutil.copytree(os.path.dirname(PROGRAM), root,
+                        ignore=lambda folder, names: [n for n in names if n.endswith(".cur") or "tests" in n])
+        program = self.start_program(os.path.join(root, "quillomere"))
+        name = self.wait_for_moon()
+        trace = os.path.join(self.dir, "trace")
+        tracer = self.spawn([strace, "-e", "trace=open,openat", "-o", trace, "-p", str(program.pid)],
+                            stderr=subprocess.PIPE, text=True)
+        self.assertIn("attached", tracer.stderr.readline())
+
+        def fresh_arrow(i, file_name):
+            centre = self.probe_windows(("fresh-window", 300 + 40 * i, 450))
+            self.assert_everywhere(centre, lambda: self.shows_file(file_name), "the Moon from %s" % file_name)
+
+        def opened():
+            with open(trace) as f:
+                return sum(1 for line in f if os.path.join("cursors", name) + '"' in line)
+
+        for i in range(3):
+            fresh_arrow(i, name)
+        self.assertEqual(opened(), 0, "a reinstall read the file on show again")
+        # Another picture under the same name, as a new build or install leaves it.
+        other = "moon11" if name != "moon11" else "moon1"
+        shutil.copyfile(os.path.join(root, "cursors", other), os.path.join(root, "cursors", name))
+        fresh_arrow(3, other)
+        fresh_arrow(4, other)
+        tracer.send_signal(signal.SIGINT)
+        tracer.wait(timeout=15)
+        self.assertEqual(opened(), 1, "the changed file was not read exactly once")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -27,21 +27,38 @@ X11CursorSystem::~X11CursorSystem() {
   if (installed_ != None) XFreeCursor(display_, installed_);
 }
 
+bool X11CursorSystem::FileStamp::operator==(const FileStamp& o) const {
+  const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  return device == o.device && inode == o.inode && bytes == o.bytes && same(modified, o.modified) &&
+         same(changed, o.changed);
+}
+
+std::optional<X11CursorSystem::FileStamp> X11CursorSystem::StampOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 CursorHandle X11CursorSystem::LoadCursorFile(std::string_view bareName) {
   const std::string name(XcursorName(bareName));
   // Only names of our own files: nothing from the band table has a slash.
   if (name.empty() || name.find('/') != std::string::npos) return nullptr;
-  const std::filesystem::path path = folder_ / name;
-  UniqueXcursorImages images(XcursorFilenameLoadImages(path.c_str(), size_));
-  if (!images || images->nimage < 1) {
-    failures_.Report("cannot read the cursor file \"" + path.string() + "\"; the pointer stays as it is");
-    return nullptr;
+  Images file{nullptr, folder_ / name, size_, StampOf(folder_ / name)};
+  if (kept_ && kept_->stamp && kept_->stamp == file.stamp && kept_->path == file.path && kept_->size == size_) {
+    file.images = kept_->images;
+  } else {
+    UniqueXcursorImages images(XcursorFilenameLoadImages(file.path.c_str(), size_));
+    if (!images || images->nimage < 1) {
+      failures_.Report("cannot read the cursor file \"" + file.path.string() + "\"; the pointer stays as it is");
+      return nullptr;
+    }
+    file.images = SharedXcursorImages(images.release(), XcursorImagesDestroyer{});
   }
-  const Cursor cursor = XcursorImagesLoadCursor(display_, images.get());
+  const Cursor cursor = XcursorImagesLoadCursor(display_, file.images.get());
   if (cursor == None) return nullptr;
   // Named as the arrow, so that the restore finds every window it reached.
   XFixesSetCursorName(display_, cursor, kArrowNames[0]);
-  loaded_[cursor] = std::move(images);
+  loaded_[cursor] = std::move(file);
   return ToHandle(cursor);
 }
 
@@ -55,7 +72,8 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   // The server keeps what it uses; the previous cursor is no longer ours to hold.
   if (installed_ != None) XFreeCursor(display_, installed_);
   installed_ = cursor;
-  installedImages_ = std::move(found->second);
+  installedImages_ = found->second.images;
+  kept_ = std::move(found->second);
   loaded_.erase(found);
   return true;
 }
@@ -67,7 +85,10 @@ void X11CursorSystem::DestroyCursor(CursorHandle handle) {
 
 bool X11CursorSystem::ReloadCursorScheme() {
   const bool restored = RestoreUserArrow(display_);
-  if (restored) installedImages_.reset();
+  if (restored) {
+    installedImages_.reset();
+    kept_.reset();
+  }
   return restored;
 }
 

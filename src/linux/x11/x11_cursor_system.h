@@ -1,9 +1,12 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "cursor/cursor_system.h"
@@ -42,15 +45,41 @@ class X11CursorSystem final : public CursorSystem {
   bool IsFreshForeignArrow(const XFixesCursorNotifyEvent& notice) const;
 
  private:
+  using SharedXcursorImages = std::shared_ptr<const XcursorImages>;
+
+  // A file as it is on disk now: a file written again or replaced has
+  // another change time or inode.
+  struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t bytes = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& other) const;
+  };
+  static std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+
+  // The decoded images of a file at one size, and which file they are.
+  struct Images {
+    SharedXcursorImages images;
+    std::filesystem::path path;
+    int size = 0;
+    std::optional<FileStamp> stamp;
+  };
+
   // Whether the server shows the picture we last installed.
   bool ShowsOurs(const XFixesCursorImage& shown) const;
 
   Display* display_;
   std::filesystem::path folder_;
   int size_;
-  std::map<Cursor, UniqueXcursorImages> loaded_;  // handed out, not yet installed
+  std::map<Cursor, Images> loaded_;  // handed out, not yet installed
   Cursor installed_ = None;
-  UniqueXcursorImages installedImages_;
+  SharedXcursorImages installedImages_;
+  // The file on show, kept so that putting the Moon back in place of a fresh
+  // arrow reads nothing from disk; used only while the size asked for and
+  // the file's stamp are the same.
+  std::optional<Images> kept_;
   FailureLog& failures_;
 };
 

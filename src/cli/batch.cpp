@@ -1,0 +1,123 @@
+#include "cli/batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "phase/moon_events.h"
+
+namespace quillomere::cli {
+
+KeptEvents::KeptEvents(Search search, LocalOffsetFunction localOffsetAt)
+    : search_(search), localOffsetAt_(localOffsetAt), last_(spans_.end()) {}
+
+MoonEvent KeptEvents::After(std::int64_t utcSeconds) {
+  if (last_ == spans_.end() || !Holds(last_, utcSeconds)) {
+    Spans::iterator it = spans_.upper_bound(utcSeconds);
+    if (it == spans_.end() || !Holds(it, utcSeconds)) {
+      ++searches_;
+      const std::int64_t event = search_(utcSeconds);
+      it = spans_.find(event);
+      if (it == spans_.end()) {
+        it = spans_.emplace(event, Span{utcSeconds, MakeEvent(event, localOffsetAt_).localOffsetSeconds}).first;
+      } else if (utcSeconds < it->second.from) {
+        it->second.from = utcSeconds;
+      }
+    }
+    last_ = it;
+  }
+  return {last_->first, last_->second.localOffsetSeconds};
+}
+
+std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
+  for (;;) {
+#ifdef _WIN32
+    // Text mode, as std::cin reads it: CR LF arrives as LF.
+    const int n = _read(0, buffer, static_cast<unsigned>(capacity));
+#else
+    const ssize_t n = read(0, buffer, capacity);
+#endif
+
+#include "phase/moon_events.h"
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+void WriteStandardOutput(const char* data, std::size_t size) {
+  std::fwrite(data, 1, size, stdout);
+  std::fflush(stdout);
+}
+
+Batch::Batch(Hemisphere hemisphere, bool json, LocalOffsetFunction localOffsetAt, ReadSome read, WriteAll write,
+             std::size_t blockBytes)
+    : hemisphere_(hemisphere),
+      json_(json),
+      read_(read),
+      write_(write),
+      blockBytes_(blockBytes),
+      full_(NextFullMoon, localOffsetAt),
+      new_(NextNewMoon, localOffsetAt) {
+  out_.reserve(blockBytes_ + 1024);
+}
+
+Batch::~Batch() { Flush(); }
+
+bool Batch::NextLine(std::string_view& line) {
+  std::size_t searchFrom = next_;
+  for (;;) {
+    const char* base = in_.data();
+    const void* newline = std::memchr(base + searchFrom, '\n', filled_ - searchFrom);
+    if (newline != nullptr) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
+      line = std::string_view(base + next_, end - next_);
+      next_ = end + 1;
+      return true;
+    }
+    if (ended_) {
+      if (next_ >= filled_) return false;
+      line = std::string_view(base + next_, filled_ - next_);
+      next_ = filled_;
+      return true;
+    }
+    // Keep the start of a line that runs past the block, then read on.
+    const std::size_t kept = filled_ - next_;
+    if (next_ > 0) std::memmove(in_.data(), base + next_, kept);
+    next_ = 0;
+    filled_ = kept;
+    searchFrom = kept;
+    Flush();
+    if (in_.size() < kept + blockBytes_) in_.resize(kept + blockBytes_);
+    const std::size_t got = read_(in_.data() + kept, blockBytes_);
+    filled_ += got;
+    if (got == 0) ended_ = true;
+  }
+}
+
+void Batch::Answer(std::int64_t utcSeconds, int shownOffsetSeconds) {
+  PhaseReport report =
+      ComputeReport(utcSeconds, shownOffsetSeconds, hemisphere_, full_.After(utcSeconds), new_.After(utcSeconds));
+  if (json_) {
+    AppendJson(report, out_);
+  } else {
+    report.hemisphereSource = hemisphereSource_;
+    AppendText(report, out_);
+  }
+  if (out_.size() >= blockBytes_) Flush();
+}
+
+void Batch::Write(std::string_view text) { out_ += text; }
+
+void Batch::Flush() {
+  if (out_.empty()) return;
+  write_(out_.data(), out_.size());
+  out_.clear();
+}
+
+}  // namespace quillomere::cli

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "cli/instant.h"
+#include "cli/phase_report.h"
+#include "cursor/phase_cursor.h"
+
+// `--at -` at the speed of the tick: the next full and new Moon kept between
+// lines, standard input and output in large blocks.
+
+namespace quillomere::cli {
+
+// One kind of event (NextFullMoon or NextNewMoon), kept between lines in any
+// order. A search from s finds E, the first event strictly after s, so no
+// event lies in (s, E): every instant t in [s, E) has the same answer E. Each
+// event found is kept with the earliest instant whose search gave it, which
+// answers sorted lines at once and shuffled ones after a few searches per
+// lunation; an instant outside every kept span is searched afresh.
+class KeptEvents {
+ public:
+  using Search = std::int64_t (*)(std::int64_t utcSeconds);
+
+  KeptEvents(Search search, LocalOffsetFunction localOffsetAt);
+
+  // Exactly MakeEvent(search(utcSeconds), localOffsetAt).
+  MoonEvent After(std::int64_t utcSeconds);
+
+  // How many times After had to search.
+  long searches() const { return searches_; }
+
+ private:
+  struct Span {
+    std::int64_t from;  // the earliest instant searched that found this event
+    int localOffsetSeconds;
+  };
+  using Spans = std::map<std::int64_t, Span>;  // by the event's UTC second
+
+  static bool Holds(Spans::iterator it, std::int64_t utcSeconds) {
+    return it->second.from <= utcSeconds && utcSeconds < it->first;
+  }
+
+  Search search_;
+  LocalOffsetFunction localOffsetAt_;
+  Spans spans_;
+  Spans::iterator last_;  // the span that answered last: sorted input hits it again
+  long searches_ = 0;
+};
+
+// Where a batch reads its input: up to `capacity` bytes into `buffer`,
+// returning how many (0 at the end). Returning what is there instead of
+// waiting for a full block keeps a batch answering a person typing lines.
+using ReadSome = std::size_t (*)(char* buffer, std::size_t capacity);
+// Where it writes its answers, all of `size` bytes.
+using WriteAll = void (*)(const char* data, std::size_t size);
+
+// Standard input and output of this process, unbuffered by the C library:
+// the batch keeps its own blocks.
+std::size_t ReadStandardInput(char* buffer, std::size_t capacity);
+void WriteStandardOutput(const char* data, std::size_t size);
+
+inline constexpr std::size_t kBatchBlockBytes = 1 << 20;
+
+class Batch {
+ public:
+  Batch(Hemisphere hemisphere, bool json, LocalOffsetFunction localOffsetAt, ReadSome read = ReadStandardInput,
+        WriteAll write = WriteStandardOutput, std::size_t blockBytes = kBatchBlockBytes);
+  ~Batch();  // writes what is left
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  // The next line without its '\n'; false at the end of the input. A last
+  // line without '\n' counts. The view lasts until the next call. Before it
+  // waits for more input it writes the answers so far.
+  bool NextLine(std::string_view& line);
+
+  // The report of one instant, in the batch's format.
+  void Answer(std::int64_t utcSeconds, int shownOffsetSeconds);
+  // Where the hemisphere came from, for the text reports ("time zone ...").
+  void SetHemisphereSource(std::string source) { hemisphereSource_ = std::move(source); }
+  void Write(std::string_view text);
+  void Flush();
+
+  const KeptEvents& fullMoons() const { return full_; }
+  const KeptEvents& newMoons() const { return new_; }
+
+ private:
+  Hemisphere hemisphere_;
+  std::string hemisphereSource_;
+  bool json_;
+  ReadSome read_;
+  WriteAll write_;
+  std::size_t blockBytes_;
+
+  std::string in_;          // a block of input, and the start of a line that runs past it
+  std::size_t filled_ = 0;  // bytes of in_ read
+  std::size_t next_ = 0;    // where the next line starts in in_
+  bool ended_ = false;
+  std::string out_;         // answers not yet written
+
+  KeptEvents full_;
+  KeptEvents new_;
+};
+
+}  // namespace quillomere::cli

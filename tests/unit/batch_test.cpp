@@ -1,0 +1,210 @@
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "phase/civil_time.h"
+#include "phase/moon_events.h"
+
+namespace quillomere::cli {
+namespace {
+
+std::int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
+  return SecondsFromCivil({year, month, day, hour, minute, second});
+}
+
+// Daylight saving that begins between a new Moon (2024-03-10T09:00:56Z) and
+// the following full Moon, as in Los Angeles: the kept events must carry the
+// offset at the event, not at the line that found them.
+std::optional<int> PacificOffsetAt(std::int64_t utc) {
+  return utc >= Utc(2024, 3, 10, 10, 0, 0) && utc < Utc(2024, 11, 3, 9, 0, 0) ? -7 * 3600 : -8 * 3600;
+}
+
+// Seconds either side of the events of three months, and a sample every
+// 5 h 11 min 7 s over them.
+std::vector<std::int64_t> InstantsAroundEvents() {
+  std::vector<std::int64_t> instants;
+  const std::int64_t from = Utc(2024, 2, 1, 0, 0, 0);
+  const std::int64_t to = Utc(2024, 5, 1, 0, 0, 0);
+  for (std::int64_t e = NextFullMoon(from); e < to; e = NextFullMoon(e)) {
+    for (std::int64_t d : {-86400, -1, 0, 1, 86400}) instants.push_back(e + d);
+  }
+  for (std::int64_t e = NextNewMoon(from); e < to; e = NextNewMoon(e)) {
+    for (std::int64_t d : {-86400, -1, 0, 1, 86400}) instants.push_back(e + d);
+  }
+  for (std::int64_t t = from; t < to; t += 5 * 3600 + 11 * 60 + 7) instants.push_back(t);
+  std::sort(instants.begin(), instants.end());
+  return instants;
+}
+
+// The orders a batch may get its lines in.
+std::vector<std::pair<const char*, std::vector<std::int64_t>>> Orders() {
+  const std::vector<std::int64_t> sorted = InstantsAroundEvents();
+  std::vector<std::int64_t> reversed(sorted.rbegin(), sorted.rend());
+  std::vector<std::int64_t> shuffled = sorted;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20));
+  // Forwards, then back a month and forwards again over what was seen.
+  std::vector<std::int64_t> jumpBack(sorted.begin(), sorted.begin() + sorted.size() * 2 / 3);
+  jumpBack.insert(jumpBack.end(), sorted.begin() + sorted.size() / 3, sorted.end());
+  // From both ends towards the middle.
+  std::vector<std::int64_t> ends;
+  for (std::size_t i = 0, j = sorted.size(); i < j; ++i) {
+    ends.push_back(sorted[i]);
+    if (i != --j) ends.push_back(sorted[j]);
+  }
+  // The same instant again and again, then its neighbours.
+  std::vector<std::int64_t> repeated(5, sorted[sorted.size() / 2]);
+  repeated.push_back(sorted[sorted.size() / 2] - 1);
+  repeated.push_back(sorted[sorted.size() / 2] + 1);
+  return {{"sorted", sorted}, {"reversed", reversed}, {"shuffled", shuffled},
+          {"jump back", jumpBack}, {"from both ends", ends}, {"repeated", repeated}};
+}
+
+TEST(KeptEvents, AnyOrderGivesTheAnswersOfAFreshSearch) {
+  for (const auto& [name, instants] : Orders()) {
+    SCOPED_TRACE(name);
+    KeptEvents full(NextFullMoon, PacificOffsetAt);
+    KeptEvents fresh(NextNewMoon, PacificOffsetAt);
+    for (const std::int64_t t : instants) {
+      SCOPED_TRACE(t);
+      const MoonEvent f = full.After(t);
+      const MoonEvent n = fresh.After(t);
+      EXPECT_EQ(f.utcSeconds, NextFullMoon(t));
+      EXPECT_EQ(n.utcSeconds, NextNewMoon(t));
+      EXPECT_EQ(f.localOffsetSeconds, *PacificOffsetAt(f.utcSeconds));
+      EXPECT_EQ(n.localOffsetSeconds, *PacificOffsetAt(n.utcSeconds));
+    }
+  }
+}
+
+// Sorted lines search once for each event they reach, not once a line.
+TEST(KeptEvents, SortedLinesSearchOncePerEvent) {
+  const std::int64_t from = Utc(2024, 2, 1, 0, 0, 0);
+  const std::int64_t to = Utc(2024, 5, 1, 0, 0, 0);
+  KeptEvents full(NextFullMoon, PacificOffsetAt);
+  long events = 0;
+  for (std::int64_t e = NextFullMoon(from); e < to; e = NextFullMoon(e)) ++events;
+  for (std::int64_t t = from; t < to; t += 600) full.After(t);
+  EXPECT_EQ(full.searches(), events + 1);  // the last search finds the one after `to`
+}
+
+// A fake standard input that hands out a few bytes at a time, and a fake
+// standard output that records each write.
+struct FakeStreams {
+  static inline std::string input;
+  static inline std::size_t position = 0;
+  static inline std::size_t chunk = 0;
+  static inline std::vector<std::string> writes;
+  static inline std::vector<std::size_t> readsBeforeWrite;
+  static inline std::size_t reads = 0;
+
+  static void Reset(std::string text, std::size_t bytesPerRead) {
+    input = std::move(text);
+    position = 0;
+    chunk = bytesPerRead;
+    writes.clear();
+    readsBeforeWrite.clear();
+    reads = 0;
+  }
+  static std::size_t Read(char* buffer, std::size_t capacity) {
+    ++reads;
+    const std::size_t n = std::min({capacity, chunk, input.size() - position});
+    std::memcpy(buffer, input.data() + position, n);
+    position += n;
+    return n;
+  }
+  static void Write(const char* data, std::size_t size) {
+    writes.emplace_back(data, size);
+    readsBeforeWrite.push_back(reads);
+  }
+  static std::string Written() {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+};
+
+TEST(Batch, SplitsLinesAcrossBlocks) {
+  const std::string longLine(100, 'x');
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"empty input", "", {}},
+      {"two lines", "ab\ncd\n", {"ab", "cd"}},
+      {"no newline at the end", "ab\ncd", {"ab", "cd"}},
+      {"blank lines stay for the caller", "\n\nab\n\n", {"", "", "ab", ""}},
+      {"CR LF: the CR stays for the caller", "ab\r\ncd\r\n", {"ab\r", "cd\r"}},
+      {"a line longer than a block", "a\n" + longLine + "\nb\n", {"a", longLine, "b"}},
+      {"a long last line", "a\n" + longLine, {"a", longLine}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t bytesPerRead : {std::size_t{1}, std::size_t{3}, std::size_t{16}}) {
+      SCOPED_TRACE(std::string(c.what) + ", bytes per read " + std::to_string(bytesPerRead));
+      FakeStreams::Reset(c.input, bytesPerRead);
+      Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 16);
+      std::vector<std::string> lines;
+      std::string_view line;
+      while (batch.NextLine(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_FALSE(batch.NextLine(line));
+    }
+  }
+}
+
+std::string Line(std::int64_t utc) {
+  return FormatInstant(CivilFromSeconds(utc), 0) + "\n";
+}
+
+// What the batch writes for lines in any order is what one line at a time
+// writes, in both formats, and it writes an answer before it waits for more
+// input (a person typing lines sees each answer).
+TEST(Batch, WritesWhatOneLineAtATimeWrites) {
+  for (const bool json : {true, false}) {
+    for (const auto& [name, instants] : Orders()) {
+      SCOPED_TRACE(std::string(name) + (json ? ", JSON" : ", text"));
+      std::string input;
+      std::string want;
+      for (const std::int64_t t : instants) {
+        input += Line(t);
+        const PhaseReport report = ComputeReport(t, -8 * 3600, Hemisphere::kSouth, PacificOffsetAt);
+        want += json ? FormatJson(report) : FormatText(report);
+      }
+      FakeStreams::Reset(input, 64);
+      {
+        Batch batch(Hemisphere::kSouth, json, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 4096);
+        std::string_view line;
+        while (batch.NextLine(line)) {
+          const ResolvedInstant instant = ReadInstant(line, PacificOffsetAt);
+          ASSERT_TRUE(instant.ok) << instant.error;
+          batch.Answer(instant.utcSeconds, -8 * 3600);
+        }
+      }
+      EXPECT_EQ(FakeStreams::Written(), want);
+    }
+  }
+}
+
+TEST(Batch, AnswersBeforeWaitingForInput) {
+  const std::int64_t t = Utc(2024, 3, 1, 0, 0, 0);
+  FakeStreams::Reset(Line(t) + Line(t + 1), Line(t).size());  // one line a read
+  Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write);
+  std::string_view line;
+  ASSERT_TRUE(batch.NextLine(line));
+  batch.Answer(t, 0);
+  ASSERT_TRUE(batch.NextLine(line));  // the second read
+  ASSERT_EQ(FakeStreams::writes.size(), 1u);
+  EXPECT_EQ(FakeStreams::readsBeforeWrite[0], 1u);
+  EXPECT_EQ(FakeStreams::writes[0], FormatJson(ComputeReport(t, 0, Hemisphere::kNorth, PacificOffsetAt)));
+}
+
+}  // namespace
+}  // namespace quillomere::cli
