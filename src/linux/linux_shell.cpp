@@ -24,6 +24,8 @@
 #include "linux/desktop/data_folder.h"
 #include "linux/desktop/session_kind.h"
 #include "linux/poll_loop.h"
+#include "linux/x11/display_claim.h"
+#include "linux/x11/reapply_limit.h"
 #include "linux/x11/restore_guard.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_cursor_system.h"
@@ -49,6 +51,14 @@ namespace fs = std::filesystem;
 
 constexpr char kBusName[] = "org.quillomere.Quillomere";
 constexpr std::time_t kTickSeconds = 1;
+// A few reapplies a second at most, whatever answers our arrow with its own.
+constexpr std::int64_t kReapplyGapMs = 250;
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
 
@@ -103,15 +113,17 @@ struct Tray {
 // The X display and, where the program has its cursors, the Moon on it.
 struct X11Side {
   UniqueDisplay display;
+  std::optional<DisplayClaim> claim;  // gone before the display closes
   int xfixesEvent = 0;
   std::unique_ptr<X11CursorSystem> cursors;  // null without the program's cursor files
 };
 
-// Opens the display the program changes the pointer on. Without our own
+// Opens the display the program changes the pointer on and claims it, so
+// that `another` is set when a copy runs there already. Without our own
 // folder there is nothing to install: the pointer stays as it is rather than
 // coming from wherever the program was started, and no cursor notice is
 // asked for.
-std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, FailureLog& failures) {
+std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, FailureLog& failures, bool& another) {
   X11Side side;
   side.display.reset(XOpenDisplay(nullptr));
   if (!side.display) return std::nullopt;
@@ -119,6 +131,12 @@ std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, Failur
   int errorBase = 0;
   if (!XFixesQueryExtension(display, &side.xfixesEvent, &errorBase)) {
     std::cerr << "quillomere: the X server has no XFIXES: the pointer cannot change\n";
+    return std::nullopt;
+  }
+  if (std::optional<DisplayClaim> claim = DisplayClaim::Take(display)) side.claim.emplace(std::move(*claim));
+  if (!side.claim) {
+    std::cerr << "quillomere: already running on the display " << DisplayString(display) << '\n';
+    another = true;
     return std::nullopt;
   }
   if (dataFolder) {
@@ -161,6 +179,7 @@ class LinuxShell {
   void ShowVersionMessage();
   void CloseShell();
   void DrainX11Events();
+  int X11Timeout() const;
   void ProcessBus();
   int BusTimeout() const;
 
@@ -171,6 +190,7 @@ class LinuxShell {
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
+  ReapplyLimit reapply_{kReapplyGapMs};
   bool running_ = true;
 };
 
@@ -205,14 +225,29 @@ void LinuxShell::OnMenuAction(MenuAction action) {
 
 void LinuxShell::DrainX11Events() {
   Display* display = x11_->display.get();
-  while (XPending(display) > 0) {
+  while (XPending(display) > 0 && running_) {
     XEvent event;
     XNextEvent(display, &event);
+    const DisplayClaim::Notice claim = x11_->claim->Read(event);
+    if (claim == DisplayClaim::Notice::kQuit) CloseShell();
+    if (claim == DisplayClaim::Notice::kLost) {
+      std::cerr << "quillomere: another copy took over the display; ending\n";
+      CloseShell();
+    }
     if (event.type != x11_->xfixesEvent + XFixesCursorNotify || !x11_->cursors) continue;
-    if (x11_->cursors->IsFreshForeignArrow(reinterpret_cast<const XFixesCursorNotifyEvent&>(event))) {
+    if (x11_->cursors->IsFreshForeignArrow(reinterpret_cast<const XFixesCursorNotifyEvent&>(event)) &&
+        reapply_.Ask(MonotonicMs())) {
       session_.Reinstall(platform::UtcNow());
     }
   }
+  if (running_ && reapply_.TakeDue(MonotonicMs())) session_.Reinstall(platform::UtcNow());
+}
+
+int LinuxShell::X11Timeout() const {
+  if (!x11_) return -1;
+  // Xlib may hold events read during a request already.
+  if (XPending(x11_->display.get()) > 0) return 0;
+  return reapply_.DueInMs(MonotonicMs());
 }
 
 // The poll timeout sd-bus asks for, in milliseconds (-1: none).
@@ -273,8 +308,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
                 CloseShell();
               }});
     loop.Add({[this] { return x11_ ? ConnectionNumber(x11_->display.get()) : -1; }, nullptr,
-              // Xlib may hold events read during a request already.
-              [this] { return x11_ && XPending(x11_->display.get()) > 0 ? 0 : -1; },
+              [this] { return X11Timeout(); },
               [this](short) {
                 if (x11_) DrainX11Events();  // a lost server ends in OnDisplayLost
               }});
@@ -324,12 +358,6 @@ int RunShell() {
   std::signal(SIGPIPE, SIG_IGN);
   // Before any connection, so that the guard holds none of them.
   std::optional<RestoreGuard> guard = RestoreGuard::Start();
-  bool another = false;
-  UniqueBus bus = ConnectBus(another);
-  if (another) {
-    if (guard) guard->Dismiss();
-    return 0;
-  }
   const std::optional<fs::path> dataFolder = ProgramDataFolder();
   if (!dataFolder) {
     std::cerr << "quillomere: cannot find the program's cursors (cursors/ beside the program or in "
@@ -342,7 +370,13 @@ int RunShell() {
   const X11ErrorLog errorLog(failures, [&shellForErrors] {
     if (shellForErrors != nullptr) shellForErrors->OnDisplayLost();
   });
-  std::optional<X11Side> x11 = OpenX11(dataFolder, failures);
+  bool another = false;
+  std::optional<X11Side> x11 = OpenX11(dataFolder, failures, another);
+  UniqueBus bus = another ? nullptr : ConnectBus(another);
+  if (another) {
+    if (guard) guard->Dismiss();
+    return 0;
+  }
   if (!x11 && !wayland) {
     std::cerr << "quillomere: cannot open the X display \"" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
               << "\"\n";

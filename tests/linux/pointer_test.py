@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import PROGRAM, SIZE, Session, expected_phase
+from e2e_session import PROGRAM, SIZE, THEME, Session, expected_phase
 
 
 class MoonPointer(Session):
@@ -57,6 +57,33 @@ class WaysOut(Session):
         self.assertIn("already running", second.stderr)
         self.assertIsNone(first.poll())
         self.wait_for_moon()  # the second copy's guard did not touch the pointer
+
+    def test_a_copy_with_another_bus_and_locale_on_the_same_display_says_so_and_ends(self):
+        first = self.start_program()
+        self.wait_for_moon()
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        # A southern copy would show another picture: the pair would fight.
+        second = subprocess.run([PROGRAM], env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address, LANG="en_AU.UTF-8"),
+                                capture_output=True, text=True, timeout=15)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertIn("already running on the display " + self.env["DISPLAY"], second.stderr)
+        self.assertIsNone(first.poll())
+        self.wait_for_moon()
+
+    def test_a_rival_that_answers_every_moon_with_its_arrow_gets_a_few_answers_a_second(self):
+        centres = self.probe_windows()
+        self.start_program()
+        self.wait_for_moon()
+        self.probe("warp", *centres["named"])
+        seconds = 3
+        rounds = int(self.probe("fight", THEME, SIZE, seconds).stdout)
+        self.assertGreater(rounds, 0, "the program no longer puts the Moon back")
+        # Four a second is the limit; the rest is room for a slow machine.
+        self.assertLessEqual(rounds, 8 * seconds)
+        self.assertIsNone(self.program.poll())
+        self.wait_for_moon()  # the last word is the Moon's
 
     def test_the_x_server_going_away_is_a_clean_exit(self):
         program = self.start_program()

@@ -9,6 +9,9 @@
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
 //   matches-theme THEME SIZE [WAIT] whether it is THEME's arrow at SIZE
 //   screenshot OUT.pam    the screen with the pointer drawn in, as a PAM file
+//   fight THEME SIZE SECONDS        for SECONDS, puts THEME's arrow back under
+//                         the arrow names each time the pointer shows another
+//                         picture, as a rival program would; prints how often
 //
 // WAIT is how many seconds to keep looking before saying no. The exit status
 // is 0 for yes, 1 for no, 2 for a bad call or no display.
@@ -197,6 +200,50 @@ int Screenshot(Display* display, const char* out) {
   return std::fclose(file) == 0 && written ? 0 : 2;
 }
 
+// A rival of the program: every time the pointer shows something other than
+// the theme's arrow, the arrow goes back. Each answer of the program is one
+// round, so the count says how often it answered.
+int Fight(Display* display, const char* theme, int size, double seconds) {
+  const UniqueImages images(XcursorLibraryLoadImages("left_ptr", theme, size));
+  if (!images || images->nimage < 1) return 2;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XFixesQueryExtension(display, &eventBase, &errorBase)) return 2;
+  XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
+  // A new cursor each time: the program's change by name reaches ours too.
+  const auto putBack = [&] {
+    const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
+    XFixesSetCursorName(display, arrow, "left_ptr");
+    for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
+      XFixesChangeCursorByName(display, arrow, name);
+    }
+    XFreeCursor(display, arrow);
+    XFlush(display);
+  };
+  putBack();
+  long rounds = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    bool noticed = false;
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      noticed = noticed || event.type == eventBase + XFixesCursorNotify;
+    }
+    if (noticed) {
+      const UniqueCursorImage shown(XFixesGetCursorImage(display));
+      if (shown && !Shows(*shown, *images->images[0])) {
+        ++rounds;
+        putBack();
+      }
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, 10);
+  }
+  std::printf("%ld\n", rounds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +269,7 @@ int main(int argc, char** argv) {
     const UniqueImages images(XcursorLibraryLoadImages("left_ptr", argv[2], number(2)));
     return Matches(d, images.get(), wait(3));
   }
+  if (command == "fight" && args.size() == 4) return Fight(d, argv[2], number(2), wait(3));
   if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);
   std::fputs("usage: see the top of x11_probe.cpp\n", stderr);
   return 2;
