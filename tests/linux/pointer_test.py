@@ -85,6 +85,33 @@ class WaysOut(Session):
         self.assertIsNone(self.program.poll())
         self.wait_for_moon()  # the last word is the Moon's
 
+    def test_quit_from_the_command_line_ends_the_running_copy_and_says_when_none_runs(self):
+        centres = self.probe_windows()
+        program = self.start_program()
+        self.wait_for_moon()
+        quit_ = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
+        self.assertEqual(quit_.returncode, 0, quit_.stderr)
+        # --quit returns once the arrow is back.
+        self.assert_everywhere(centres, lambda: self.shows_theme_arrow(wait=0), "the user's arrow")
+        self.assertEqual(self.end_program(program)[0], 0)
+        again = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
+        self.assertEqual((again.returncode, again.stderr), (1, "quillomere: no copy runs on this display\n"))
+
+    def test_help_version_and_unknown_options(self):
+        cases = [
+            (["--version"], 0, "Quillomere Version 0.13\n", ""),
+            (["--help"], 0, "usage: quillomere [--autostart | --quit | --help | --version]", ""),
+            (["--bogus"], 2, "", "usage: quillomere"),
+            (["--quit", "extra"], 2, "", "usage: quillomere"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                result = subprocess.run([PROGRAM, *args], env=self.env, capture_output=True, text=True, timeout=15)
+                self.assertEqual(result.returncode, status)
+                self.assertTrue(result.stdout.startswith(out), result.stdout)
+                self.assertIn(err, result.stderr)
+                self.assertEqual(self.probe("read").returncode, 0)  # nothing started on the display
+
     def test_the_x_server_going_away_is_a_clean_exit(self):
         program = self.start_program()
         self.wait_for_moon()
