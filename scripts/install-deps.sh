@@ -11,9 +11,10 @@ packages=(
   wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
   nsis zip unzip
   liberfa-dev libnova-dev gnuplot-nox
-  libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
+  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev libsystemd-dev
   dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
+  openbox
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -154,7 +154,9 @@ class LinuxShell {
         guard_(std::move(guard)),
         bus_(std::move(bus)),
         x11_(std::move(x11)),
-        session_(x11_ && x11_->cursors ? static_cast<CursorSystem&>(*x11_->cursors) : noCursors_, hemisphere) {}
+        session_(x11_ && x11_->cursors ? static_cast<CursorSystem&>(*x11_->cursors) : noCursors_, hemisphere) {
+    if (guard_ && x11_ && x11_->cursors) guard_->Tell(x11_->cursors->rootDeviceAtEnd());
+  }
 
   int Run(const std::optional<fs::path>& dataFolder, bool wayland);
 

@@ -41,13 +41,14 @@ class MoonPointer(Session):
 class WaysOut(Session):
     def test_signals_and_kill_9_give_the_users_arrow_back(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         for sent, status in ((signal.SIGTERM, 0), (signal.SIGINT, 0), (signal.SIGHUP, 0), (signal.SIGKILL, -9)):
             with self.subTest(signal=sent.name):
                 program = self.start_program()
                 self.wait_for_moon()
                 program.send_signal(sent)
                 self.assertEqual(self.end_program(program)[0], status)
-                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+                self.assert_as_before(centres, before, "the user's arrow")
 
     def test_a_second_copy_ends_at_once(self):
         first = self.start_program()
@@ -87,12 +88,13 @@ class WaysOut(Session):
 
     def test_quit_from_the_command_line_ends_the_running_copy_and_says_when_none_runs(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         program = self.start_program()
         self.wait_for_moon()
         quit_ = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
         self.assertEqual(quit_.returncode, 0, quit_.stderr)
         # --quit returns once the arrow is back.
-        self.assert_everywhere(centres, lambda: self.shows_theme_arrow(wait=0), "the user's arrow")
+        self.assert_as_before(centres, before, "the user's arrow", wait=0)
         self.assertEqual(self.end_program(program)[0], 0)
         again = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
         self.assertEqual((again.returncode, again.stderr), (1, "quillomere: no copy runs on this display\n"))

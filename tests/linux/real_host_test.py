@@ -56,6 +56,8 @@ class RealTrayHost(Session):
         self.spawn(["status-notifier-watcher"], **quiet)
         self.spawn(["gtk-sni-tray-standalone", "--top", "--size", "32"], **quiet)
         self.assertTrue(wait_until(lambda: self.watcher("IsStatusNotifierHostRegistered")), "no tray host")
+        end_row = {"end row": (40, END_ROW_Y)}
+        before = self.pictures(end_row)
         program = self.start_program()
         self.assertTrue(wait_until(lambda: self.watcher("RegisteredStatusNotifierItems")), "not registered")
         self.assertTrue(wait_until(lambda: self.lit_pixels((0, 0, 32, 32)) > 50), "no icon drawn")
@@ -76,7 +78,7 @@ class RealTrayHost(Session):
         subprocess.run(["xdotool", "click", "1"], env=self.env, check=True)
         status, err = self.end_program(program)
         self.assertEqual(status, 0, err)
-        self.assertEqual(self.shows_theme_arrow().returncode, 0)
+        self.assert_as_before(end_row, before, "the pointer as before where the menu was")
 
 
 if __name__ == "__main__":

@@ -64,13 +64,14 @@ class TrayIcon(Session):
 
     def test_end_restores_the_arrow_and_removes_the_icon(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         for group in (False, True):
             with self.subTest(group=group):
                 program, tray = self.start_with_host()
                 self.wait_for_moon()
                 tray.click(END, group=group)
                 self.assertEqual(self.end_program(program)[0], 0)
-                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+                self.assert_as_before(centres, before, "the user's arrow")
                 self.assertFalse(tray.bus.name_has_owner("org.quillomere.Quillomere"))
                 self.host.stdin.close()
                 self.host.wait()

@@ -4,11 +4,13 @@
 //                         font-cursor arrow, no cursor: the root's) and prints
 //                         "KIND X Y" for each centre; keeps them until stdin closes
 //   fresh-window X Y      the same with one theme-named window at X,Y, made now
+//   text-window X Y       one window with the theme's I-beam (xterm) at X,Y
 //   warp X Y              moves the pointer
 //   read                  prints the cursor on show: name, size, hotspot, serial
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
 //   matches-theme THEME SIZE [WAIT] whether it is THEME's arrow at SIZE
 //   screenshot OUT.pam    the screen with the pointer drawn in, as a PAM file
+//   owner SELECTION       whether a client owns SELECTION (prints the window)
 //   fight THEME SIZE SECONDS        for SECONDS, puts THEME's arrow back under
 //                         the arrow names each time the pointer shows another
 //                         picture, as a rival program would; prints how often
@@ -95,9 +97,9 @@ int Windows(Display* display) {
   return 0;
 }
 
-int FreshWindow(Display* display, int x, int y) {
-  MapWindow(display, x, y, XcursorLibraryLoadCursor(display, "left_ptr"));
-  std::printf("fresh %d %d\n", x + kWindowSize / 2, y + kWindowSize / 2);
+int FreshWindow(Display* display, int x, int y, const char* cursor, const char* kind) {
+  MapWindow(display, x, y, XcursorLibraryLoadCursor(display, cursor));
+  std::printf("%s %d %d\n", kind, x + kWindowSize / 2, y + kWindowSize / 2);
   HoldUntilStdinCloses(display);
   return 0;
 }
@@ -258,7 +260,8 @@ int main(int argc, char** argv) {
   const auto number = [&](std::size_t i) { return std::atoi(argv[i + 1]); };
   const auto wait = [&](std::size_t i) { return args.size() > i ? std::atof(argv[i + 1]) : 0.0; };
   if (command == "windows" && args.size() == 1) return Windows(d);
-  if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2));
+  if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "left_ptr", "fresh");
+  if (command == "text-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "xterm", "text");
   if (command == "warp" && args.size() == 3) return Warp(d, number(1), number(2));
   if (command == "read" && args.size() == 1) return Read(d);
   if (command == "matches" && (args.size() == 3 || args.size() == 4)) {
@@ -268,6 +271,11 @@ int main(int argc, char** argv) {
   if (command == "matches-theme" && (args.size() == 3 || args.size() == 4)) {
     const UniqueImages images(XcursorLibraryLoadImages("left_ptr", argv[2], number(2)));
     return Matches(d, images.get(), wait(3));
+  }
+  if (command == "owner" && args.size() == 2) {
+    const Window owner = XGetSelectionOwner(d, XInternAtom(d, argv[2], False));
+    std::printf("0x%lx\n", owner);
+    return owner != None ? 0 : 1;
   }
   if (command == "fight" && args.size() == 4) return Fight(d, argv[2], number(2), wait(3));
   if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);

@@ -29,12 +29,17 @@ void WriteGuardLine(std::string_view line) {
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
   ::prctl(PR_SET_NAME, "quillomere-guard", 0, 0, 0);
-  char byte = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(pipe, &byte, 1);
-  } while (got < 0 && errno == EINTR);
-  if (got == 1 && byte == kDismissed) ::_exit(0);
+  RootDeviceCursor rootDevice = RootDeviceCursor::kLeave;
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = ::read(pipe, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1) break;  // the program is gone without a goodbye
+    if (byte == kDismissed) ::_exit(0);
+    for (const RootDeviceCursor told : {RootDeviceCursor::kRemove, RootDeviceCursor::kArrow}) {
+      if (byte == static_cast<char>(told)) rootDevice = told;
+    }
+  }
 
   FailureLog failures(WriteGuardLine);
   const X11ErrorLog errors(failures, nullptr);
@@ -43,7 +48,7 @@ void WriteGuardLine(std::string_view line) {
     std::fputs("quillomere-guard: the display is gone; nothing to put back\n", stderr);
     ::_exit(0);
   }
-  RestoreUserArrow(display.get());
+  RestoreUserArrow(display.get(), rootDevice);
   ::_exit(0);
 }
 
@@ -88,6 +93,12 @@ RestoreGuard& RestoreGuard::operator=(RestoreGuard&& other) noexcept {
 
 RestoreGuard::~RestoreGuard() {
   if (pipe_ >= 0) ::close(pipe_);
+}
+
+void RestoreGuard::Tell(RootDeviceCursor rootDevice) {
+  if (pipe_ < 0) return;
+  const char byte = static_cast<char>(rootDevice);
+  if (::write(pipe_, &byte, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
 }
 
 void RestoreGuard::Dismiss() {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "linux/x11/user_arrow.h"
+
 // The pointer change outlives the program: the X server keeps it until it
 // resets, even after kill -9. A forked child waits on a pipe to the program
 // and, when the pipe closes without the program having said goodbye, opens
@@ -23,6 +25,9 @@ class RestoreGuard {
   RestoreGuard& operator=(const RestoreGuard&) = delete;
   // Without Dismiss the pipe closes as after a crash: the child restores.
   ~RestoreGuard();
+
+  // What the guard is to do with the root's cursor per pointer.
+  void Tell(RootDeviceCursor rootDevice);
 
   // The program restored the pointer itself (or never changed it): the child
   // ends without touching the display.

@@ -1,6 +1,7 @@
 #include "linux/x11/user_arrow.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -96,7 +97,7 @@ bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image) {
   return true;
 }
 
-bool RestoreUserArrow(Display* display) {
+bool RestoreUserArrow(Display* display, RootDeviceCursor rootDevice) {
   const UserCursorTheme user = ReadUserCursorTheme(display);
   const UniqueXcursorImages images = LoadUserArrowImages(user);
   if (!images) {
@@ -111,6 +112,9 @@ bool RestoreUserArrow(Display* display) {
   bool shown = false;
   for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
     for (const char* name : kArrowNames) XFixesChangeCursorByName(display, arrow, name);
+    if (rootDevice != RootDeviceCursor::kLeave) {
+      SetRootDeviceCursor(display, rootDevice == RootDeviceCursor::kArrow ? arrow : None);
+    }
     XSync(display, False);
     const UniqueXCursorImage now(XFixesGetCursorImage(display));
     // Only an arrow name says the pointer is over an arrow; an I-beam or a
@@ -122,6 +126,51 @@ bool RestoreUserArrow(Display* display) {
   XFreeCursor(display, arrow);
   XFlush(display);
   return true;
+}
+
+bool SetRootDeviceCursor(Display* display, Cursor cursor) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  int major = 2;
+  int minor = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+      XIQueryVersion(display, &major, &minor) != Success) {
+    return false;
+  }
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i) {
+    if (devices[i].use != XIMasterPointer) continue;
+    if (cursor == None) {
+      XIUndefineCursor(display, devices[i].deviceid, DefaultRootWindow(display));
+    } else {
+      XIDefineCursor(display, devices[i].deviceid, DefaultRootWindow(display), cursor);
+    }
+  }
+  XIFreeDeviceInfo(devices);
+  return true;
+}
+
+RootCursor ReadRootCursor(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes size{};
+  XGetWindowAttributes(display, root, &size);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window cover = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size.width),
+                                     static_cast<unsigned>(size.height), 0, 0, InputOnly, CopyFromParent,
+                                     CWOverrideRedirect, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  RootCursor shown;
+  if (const UniqueXCursorImage image(XFixesGetCursorImage(display)); image) {
+    shown.name = image->atom;
+    shown.serial = image->cursor_serial;
+  }
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+  return shown;
 }
 
 bool IsArrowName(Display* display, Atom name) {

@@ -28,9 +28,29 @@ UniqueXcursorImages LoadUserArrowImages(const UserCursorTheme& theme);
 // Whether the cursor the server shows is this picture, pixel for pixel.
 bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image);
 
+// What the root shows for the pointer where no window has a cursor of its
+// own: a cursor the window manager gave it per pointer device (openbox does,
+// with XIChangeCursor) before the root's own. Read through a window without
+// a cursor, mapped over everything for a moment; None when it cannot be read.
+struct RootCursor {
+  Atom name = None;
+  unsigned long serial = 0;
+};
+RootCursor ReadRootCursor(Display* display);
+
+// Gives the root `cursor` for every master pointer (XInput 2); None takes
+// such cursors away, so that the root's own shows again. A change by name
+// does not reach these cursors. False without XInput 2.
+bool SetRootDeviceCursor(Display* display, Cursor cursor);
+
+// What becomes of the root's cursor per pointer when the user's arrow comes
+// back: left as it is (the program never set it), taken away, or the user's
+// arrow there too (the window manager had set one).
+enum class RootDeviceCursor : char { kLeave = 'l', kRemove = 'r', kArrow = 'a' };
+
 // Applies the user's arrow under every arrow name and reads the pointer
 // back; tries once more when the server still shows something else under
 // an arrow name. False when the theme has no arrow to apply.
-bool RestoreUserArrow(Display* display);
+bool RestoreUserArrow(Display* display, RootDeviceCursor rootDevice);
 
 }  // namespace quillomere::linux_shell

@@ -19,6 +19,17 @@ Cursor FromHandle(CursorHandle handle) { return static_cast<Cursor>(reinterpret_
 X11CursorSystem::X11CursorSystem(Display* display, std::filesystem::path cursorFolder, int size,
                                  FailureLog& failures)
     : display_(display), folder_(std::move(cursorFolder)), size_(size), failures_(failures) {
+  // The root's own cursor stays as the desktop made it (the server's, or
+  // a window manager's without a name); the Moon goes on the root per
+  // pointer instead, where nothing else the program does can lose it. A
+  // cursor the window manager had put there per pointer shows what the
+  // root showed before it was taken away.
+  const RootCursor before = ReadRootCursor(display_);
+  perDevice_ = SetRootDeviceCursor(display_, None);
+  if (perDevice_) {
+    const RootCursor own = ReadRootCursor(display_);
+    rootDeviceArrow_ = own.serial != before.serial && IsArrowName(display_, before.name);
+  }
   XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
 }
 
@@ -50,7 +61,10 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   const auto found = loaded_.find(cursor);
   if (found == loaded_.end()) return false;
   for (const char* name : kArrowNames) XFixesChangeCursorByName(display_, cursor, name);
-  XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  // Not both: with the same cursor on the root and on the root per pointer,
+  // the server no longer lets a change by name reach windows below.
+  if (!perDevice_) XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  if (perDevice_) SetRootDeviceCursor(display_, cursor);
   XFlush(display_);
   // The server keeps what it uses; the previous cursor is no longer ours to hold.
   if (installed_ != None) XFreeCursor(display_, installed_);
@@ -66,9 +80,14 @@ void X11CursorSystem::DestroyCursor(CursorHandle handle) {
 }
 
 bool X11CursorSystem::ReloadCursorScheme() {
-  const bool restored = RestoreUserArrow(display_);
+  const bool restored = RestoreUserArrow(display_, rootDeviceAtEnd());
   if (restored) installedImages_.reset();
   return restored;
+}
+
+RootDeviceCursor X11CursorSystem::rootDeviceAtEnd() const {
+  if (!perDevice_) return RootDeviceCursor::kLeave;
+  return rootDeviceArrow_ ? RootDeviceCursor::kArrow : RootDeviceCursor::kRemove;
 }
 
 bool X11CursorSystem::IsFreshForeignArrow(const XFixesCursorNotifyEvent& notice) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_handles.h"
 #include "session/failure_log.h"
 
@@ -34,6 +35,10 @@ class X11CursorSystem final : public CursorSystem {
   void DestroyCursor(CursorHandle cursor) override;
   bool ReloadCursorScheme() override;
 
+  // What the end is to do with the root's cursor per pointer: the guard
+  // does the same.
+  RootDeviceCursor rootDeviceAtEnd() const;
+
   // A program made a fresh arrow from the theme (toolkits do, for every new
   // window) and the pointer now shows it, not our Moon: the Moon is to go in
   // its place. Our own changes come back as notices too; the picture on
@@ -46,6 +51,8 @@ class X11CursorSystem final : public CursorSystem {
   bool ShowsOurs(const XFixesCursorImage& shown) const;
 
   Display* display_;
+  bool perDevice_ = false;  // the root's cursor set per pointer (XInput 2)
+  bool rootDeviceArrow_ = false;
   std::filesystem::path folder_;
   int size_;
   std::map<Cursor, UniqueXcursorImages> loaded_;  // handed out, not yet installed
