@@ -317,6 +317,14 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
               [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+    // A guard killed on its own would leave a later kill of the program
+    // with nobody to put the arrow back: a new one takes its place.
+    loop.Add({[this] { return guard_ ? guard_->fd() : -1; }, [] { return static_cast<short>(0); }, nullptr,
+              [this](short revents) {
+                if (!(revents & (POLLERR | POLLHUP)) || !guard_) return;
+                std::cerr << "quillomere: the guard that puts the pointer back ended; starting a new one\n";
+                if (!guard_->Replace()) guard_.reset();
+              }});
     loop.Add({[&] { return timer.get(); }, nullptr, nullptr, [&](short revents) {
                 if (!(revents & POLLIN)) return;
                 Drain(timer.get());

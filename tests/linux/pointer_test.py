@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import PROGRAM, SIZE, THEME, Session, expected_phase
+from e2e_session import PROGRAM, SIZE, THEME, WAIT, Session, expected_phase
 
 
 class MoonPointer(Session):
@@ -49,6 +49,60 @@ class WaysOut(Session):
                 program.send_signal(sent)
                 self.assertEqual(self.end_program(program)[0], status)
                 self.assert_as_before(centres, before, "the user's arrow")
+
+    def guard_of(self, program):
+        """The pid of the program's guard: its child that is not a sanitizer's helper."""
+        def children():
+            found = []
+            for entry in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except (OSError, IndexError):
+                    continue
+                if int(fields[1]) == program.pid and fields[0] != "Z":
+                    found.append(int(entry))
+            return found
+        deadline = time.monotonic() + WAIT
+        while not children() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(len(children()), 1, "no guard")
+        return children()[0]
+
+    def test_killing_the_guard_first_or_the_whole_process_group_still_gives_the_arrow_back(self):
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+
+        def guard_then_program(program):
+            guard = self.guard_of(program)
+            os.kill(guard, signal.SIGKILL)
+            deadline = time.monotonic() + WAIT
+            while self.guard_of(program) == guard and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertNotEqual(self.guard_of(program), guard, "no new guard")
+            program.kill()
+
+        def process_group(program):
+            self.guard_of(program)
+            os.killpg(program.pid, signal.SIGKILL)
+
+        for kill in (guard_then_program, process_group):
+            with self.subTest(kill=kill.__name__):
+                program = self.spawn([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                     process_group=0)
+                self.wait_for_moon()
+                kill(program)
+                self.assertEqual(self.end_program(program)[0], -9)
+                self.assert_as_before(centres, before, "the user's arrow")
+
+    def test_a_clean_end_ends_the_guard_too(self):
+        program = self.start_program()
+        self.wait_for_moon()
+        guard = self.guard_of(program)
+        program.terminate()
+        self.assertEqual(self.end_program(program)[0], 0)
+        with self.assertRaises(ProcessLookupError):
+            os.kill(guard, 0)
 
     def test_a_second_copy_ends_at_once(self):
         first = self.start_program()

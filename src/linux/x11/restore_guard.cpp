@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_error_log.h"
@@ -23,11 +24,24 @@ void WriteGuardLine(std::string_view line) {
   std::fprintf(stderr, "quillomere-guard: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+// Everything but stderr and the pipe: a guard started while the program
+// runs must not keep its display or bus connections open after it.
+void CloseInherited(int pipe) {
+  if (pipe > 3) ::close_range(3, static_cast<unsigned>(pipe) - 1, 0);
+  ::close_range(static_cast<unsigned>(pipe) + 1, ~0U, 0);
+}
+
 [[noreturn]] void GuardMain(int pipe) {
-  // A Ctrl+C or a hang-up reaches the whole process group: the guard must
-  // outlive the program to do its work.
+  // A Ctrl+C or a hang-up reaches the whole process group, a kill of the
+  // group too: the guard must outlive the program to do its work.
+  ::setpgid(0, 0);
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
+  // The program blocks its signals to read them from a signalfd.
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_UNBLOCK, &all, nullptr);
+  CloseInherited(pipe);
   ::prctl(PR_SET_NAME, "quillomere-guard", 0, 0, 0);
   RootDeviceCursor rootDevice = RootDeviceCursor::kLeave;
   for (;;) {
@@ -72,10 +86,12 @@ std::optional<RestoreGuard> RestoreGuard::Start() {
     GuardMain(ends[0]);
   }
   ::close(ends[0]);
+  ::setpgid(child, child);  // as the child does, whichever runs first
   return RestoreGuard(ends[1], child);
 }
 
-RestoreGuard::RestoreGuard(RestoreGuard&& other) noexcept : pipe_(other.pipe_), child_(other.child_) {
+RestoreGuard::RestoreGuard(RestoreGuard&& other) noexcept
+    : pipe_(other.pipe_), child_(other.child_), told_(other.told_) {
   other.pipe_ = -1;
   other.child_ = -1;
 }
@@ -85,6 +101,7 @@ RestoreGuard& RestoreGuard::operator=(RestoreGuard&& other) noexcept {
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = other.pipe_;
     child_ = other.child_;
+    told_ = other.told_;
     other.pipe_ = -1;
     other.child_ = -1;
   }
@@ -97,8 +114,21 @@ RestoreGuard::~RestoreGuard() {
 
 void RestoreGuard::Tell(RootDeviceCursor rootDevice) {
   if (pipe_ < 0) return;
-  const char byte = static_cast<char>(rootDevice);
-  if (::write(pipe_, &byte, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
+  told_ = static_cast<char>(rootDevice);
+  if (::write(pipe_, &told_, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
+}
+
+bool RestoreGuard::Replace() {
+  if (pipe_ >= 0) ::close(pipe_);
+  pipe_ = -1;
+  if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  child_ = -1;
+  std::optional<RestoreGuard> fresh = Start();
+  if (!fresh) return false;
+  std::swap(pipe_, fresh->pipe_);
+  std::swap(child_, fresh->child_);
+  if (told_ != 0 && ::write(pipe_, &told_, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
+  return true;
 }
 
 void RestoreGuard::Dismiss() {
