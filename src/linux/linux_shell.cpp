@@ -27,6 +27,7 @@
 #include "linux/x11/display_claim.h"
 #include "linux/x11/reapply_limit.h"
 #include "linux/x11/restore_guard.h"
+#include "linux/x11/settings_watch.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_cursor_system.h"
 #include "linux/x11/x11_error_log.h"
@@ -116,6 +117,7 @@ struct X11Side {
   std::optional<DisplayClaim> claim;  // gone before the display closes
   int xfixesEvent = 0;
   std::unique_ptr<X11CursorSystem> cursors;  // null without the program's cursor files
+  std::unique_ptr<CursorSettingsWatch> settings;  // with the cursors
 };
 
 // Opens the display the program changes the pointer on and claims it, so
@@ -140,6 +142,7 @@ std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, Failur
     return std::nullopt;
   }
   if (dataFolder) {
+    side.settings = std::make_unique<CursorSettingsWatch>(display);
     side.cursors = std::make_unique<X11CursorSystem>(display, *dataFolder / "cursors",
                                                      ReadUserCursorTheme(display).size, failures);
   }
@@ -227,9 +230,11 @@ void LinuxShell::OnMenuAction(MenuAction action) {
 
 void LinuxShell::DrainX11Events() {
   Display* display = x11_->display.get();
+  bool settingsChanged = false;
   while (XPending(display) > 0 && running_) {
     XEvent event;
     XNextEvent(display, &event);
+    if (x11_->settings && x11_->settings->Changed(event)) settingsChanged = true;
     const DisplayClaim::Notice claim = x11_->claim->Read(event);
     if (claim == DisplayClaim::Notice::kQuit) CloseShell();
     if (claim == DisplayClaim::Notice::kLost) {
@@ -241,6 +246,10 @@ void LinuxShell::DrainX11Events() {
         reapply_.Ask(MonotonicMs())) {
       session_.Reinstall(platform::UtcNow());
     }
+  }
+  // A new size in the desktop's settings: the Moon at that size at once.
+  if (running_ && settingsChanged && x11_->cursors->SetSize(ReadUserCursorTheme(display).size)) {
+    session_.Reinstall(platform::UtcNow());
   }
   if (running_ && reapply_.TakeDue(MonotonicMs())) session_.Reinstall(platform::UtcNow());
 }

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import Session
+from e2e_session import BIN, THEME, Session, expected_phase
 
 DESKTOP = (900, 700)  # no window there: the root
 
@@ -52,6 +52,60 @@ class Openbox(Session):
                 # openbox's arrow on the desktop too, not the server's cross.
                 self.assert_as_before(places, before, "openbox's arrows after the Moon")
                 self.assert_everywhere(places, lambda: self.shows_theme_arrow(wait=0), "the theme's arrow")
+
+
+class CursorSizeSettings(Session):
+    """A size changed in the desktop's settings while the program runs: the
+    Moon follows within a second, and the arrow comes back at that size."""
+
+    def xsettingsd(self, size):
+        config = os.path.join(self.dir, "xsettingsd.conf")
+        with open(config, "w") as f:
+            f.write("Gtk/CursorThemeName \"%s\"\nGtk/CursorThemeSize %d\n" % (THEME, size))
+        if getattr(self, "daemon", None) is None:
+            self.daemon = self.spawn(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            self.assertTrue(wait_until(lambda: self.probe("owner", "_XSETTINGS_S0").returncode == 0),
+                            "xsettingsd did not start")
+        else:
+            self.daemon.send_signal(signal.SIGHUP)  # xsettingsd reads its file again
+
+    def resources(self, size):
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xcursor.size: %d\n" % size, text=True, env=self.env,
+                       check=True)
+
+    def test_the_moon_follows_xsettingsd_and_the_resources(self):
+        without_size = {k: v for k, v in self.env.items() if k != "XCURSOR_SIZE"}
+        cases = [
+            # (what changes, program's environment, whether it is set before the start)
+            ("xsettingsd", self.env, True),
+            ("xsettingsd", self.env, False),  # a settings daemon that starts after the program
+            ("resources", without_size, True),
+        ]
+        centres = self.probe_windows()
+        for source, env, before_start in cases:
+            with self.subTest(source=source, before_start=before_start):
+                change = getattr(self, source)
+                if before_start:
+                    change(32)
+                program = self.start_program(env=env)
+                name, _ = expected_phase()
+                nominal = 32 if before_start else 24
+                self.assert_everywhere({"named": centres["named"]},
+                                       lambda: self.shows_file(name, size=nominal), "the Moon at the first size")
+                change(48)
+                self.assert_everywhere(centres, lambda: self.shows_file(name, size=48, wait=2),
+                                       "the Moon at the new size")
+                program.terminate()
+                self.assertEqual(self.end_program(program)[0], 0)
+                self.assert_everywhere({"named": centres["named"]},
+                                       lambda: self.probe("matches-theme", THEME, 48, 2), "the arrow at the new size")
+                if getattr(self, "daemon", None):
+                    self.daemon.kill()
+                    self.daemon.wait()
+                    self.daemon = None
+                subprocess.run(["xrdb", "-nocpp", "-remove"], input="", text=True, env=self.env)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,10 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 
+#include <X11/Xresource.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,37 +44,73 @@ std::optional<CursorSettings> ReadXSettings(Display* display) {
   return ParseXSettingsCursor(std::vector<std::uint8_t>(data, data + count));
 }
 
-int ScaledDefaultSize(Display* display) {
-  const char* dpiText = XGetDefault(display, "Xft", "dpi");
-  if (dpiText == nullptr) return kBaseCursorSize;
-  char* end = nullptr;
-  const double dpi = std::strtod(dpiText, &end);
-  if (end == dpiText || !(dpi >= kBaseDpi) || dpi > 16 * kBaseDpi) return kBaseCursorSize;
-  return static_cast<int>(std::lround(kBaseCursorSize * dpi / kBaseDpi));
+// A resource as the desktop's RESOURCE_MANAGER says now. Xlib reads the
+// property once, when the connection opens; a size changed later (xrdb)
+// would go unseen.
+std::optional<std::string> LiveResource(Display* display, const char* name, const char* className) {
+  const Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, RootWindow(display, 0), property, 0, 1 << 20, False, XA_STRING,
+                                        &type, &format, &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || type != XA_STRING || format != 8 || data == nullptr) return std::nullopt;
+  XrmInitialize();
+  const std::string text(reinterpret_cast<const char*>(data), count);
+  XrmDatabase database = XrmGetStringDatabase(text.c_str());
+  if (database == nullptr) return std::nullopt;
+  char* valueType = nullptr;
+  XrmValue value{};
+  std::optional<std::string> found;
+  if (XrmGetResource(database, name, className, &valueType, &value) && value.addr != nullptr) {
+    found = std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
+  }
+  XrmDestroyDatabase(database);
+  return found;
 }
 
-bool SizeIsSetByUser(Display* display) {
-  const char* resource = XGetDefault(display, "Xcursor", "size");
-  const char* environment = std::getenv("XCURSOR_SIZE");
-  return (resource != nullptr && std::atoi(resource) > 0) || (environment != nullptr && std::atoi(environment) > 0);
+int PositiveNumber(const std::optional<std::string>& text) {
+  return text ? std::max(0, std::atoi(text->c_str())) : 0;
+}
+
+int ScaledDefaultSize(Display* display) {
+  const std::optional<std::string> dpiText = LiveResource(display, "Xft.dpi", "Xft.Dpi");
+  if (!dpiText) return kBaseCursorSize;
+  char* end = nullptr;
+  const double dpi = std::strtod(dpiText->c_str(), &end);
+  if (end == dpiText->c_str() || !(dpi >= kBaseDpi) || dpi > 16 * kBaseDpi) return kBaseCursorSize;
+  return static_cast<int>(std::lround(kBaseCursorSize * dpi / kBaseDpi));
 }
 
 }  // namespace
 
+// The order libXcursor follows, with the resources read afresh.
 UserCursorTheme ReadUserCursorTheme(Display* display) {
   UserCursorTheme user;
   const std::optional<CursorSettings> settings = ReadXSettings(display);
+  const char* environmentTheme = std::getenv("XCURSOR_THEME");
   if (settings && settings->theme) {
     user.theme = *settings->theme;
-  } else if (const char* theme = XcursorGetTheme(display); theme != nullptr && *theme != '\0') {
-    user.theme = theme;
+  } else if (environmentTheme != nullptr && *environmentTheme != '\0') {
+    user.theme = environmentTheme;
+  } else if (const std::optional<std::string> theme = LiveResource(display, "Xcursor.theme", "Xcursor.Theme");
+             theme && !theme->empty()) {
+    user.theme = *theme;
   } else {
     user.theme = "default";
   }
+  const char* environmentSize = std::getenv("XCURSOR_SIZE");
+  const int fromEnvironment = environmentSize != nullptr ? std::max(0, std::atoi(environmentSize)) : 0;
+  const int fromResource = PositiveNumber(LiveResource(display, "Xcursor.size", "Xcursor.Size"));
   if (settings && settings->size) {
     user.size = *settings->size;
-  } else if (SizeIsSetByUser(display)) {
-    user.size = XcursorGetDefaultSize(display);
+  } else if (fromEnvironment > 0) {
+    user.size = fromEnvironment;
+  } else if (fromResource > 0) {
+    user.size = fromResource;
   } else {
     user.size = ScaledDefaultSize(display);
   }

@@ -17,9 +17,9 @@ struct UserCursorTheme {
 };
 
 // XSETTINGS Gtk/CursorThemeName and Gtk/CursorThemeSize first (what GTK
-// programs follow), else the Xcursor.theme and Xcursor.size resources or
-// XCURSOR_THEME and XCURSOR_SIZE, else the default theme at 24 px times the
-// display's scale (Xft.dpi / 96).
+// programs follow), else XCURSOR_THEME and XCURSOR_SIZE, else the
+// Xcursor.theme and Xcursor.size resources as RESOURCE_MANAGER has them now,
+// else the default theme at 24 px times the display's scale (Xft.dpi / 96).
 UserCursorTheme ReadUserCursorTheme(Display* display);
 
 // Loads the theme's arrow at the user's size; null when the theme has none.

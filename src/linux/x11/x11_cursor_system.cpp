@@ -74,6 +74,12 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   return true;
 }
 
+bool X11CursorSystem::SetSize(int size) {
+  if (size == size_) return false;
+  size_ = size;
+  return true;
+}
+
 void X11CursorSystem::DestroyCursor(CursorHandle handle) {
   const Cursor cursor = FromHandle(handle);
   if (loaded_.erase(cursor) > 0) XFreeCursor(display_, cursor);

@@ -35,6 +35,10 @@ class X11CursorSystem final : public CursorSystem {
   void DestroyCursor(CursorHandle cursor) override;
   bool ReloadCursorScheme() override;
 
+  // The user's size from now on; true when it differs from the one before,
+  // and the Moon is to be loaded again.
+  bool SetSize(int size);
+
   // What the end is to do with the root's cursor per pointer: the guard
   // does the same.
   RootDeviceCursor rootDeviceAtEnd() const;
