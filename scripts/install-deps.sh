@@ -14,7 +14,7 @@ packages=(
   libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev libsystemd-dev
   dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
-  openbox xsettingsd
+  openbox xsettingsd trayer
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

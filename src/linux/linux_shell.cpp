@@ -105,8 +105,9 @@ void Drain(int fd) {
 
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
-  Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures)
-      : menu(bus, std::move(onAction)), item(bus, std::move(icon), failures) {}
+  Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures,
+       std::function<std::string()> trayWithoutWatcher)
+      : menu(bus, std::move(onAction)), item(bus, std::move(icon), failures, std::move(trayWithoutWatcher)) {}
   DbusMenu menu;
   StatusNotifierItem item;
 };
@@ -177,6 +178,7 @@ class LinuxShell {
     bus_.reset();
   }
   void SayNoPointerOnWayland();
+  std::string XEmbedTrayName() const;
 
   void OnTick();
   void ShowTip();
@@ -288,8 +290,19 @@ void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   if (!bus_) return;
   tray_.emplace(
       bus_.get(), [this](MenuAction action) { OnMenuAction(action); },
-      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_);
+      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_,
+      [this] { return XEmbedTrayName(); });
   if (!tray_->menu.Publish() || !tray_->item.Publish()) tray_.reset();
+}
+
+// The selection an XEmbed tray (i3bar, trayer, stalonetray) owns; empty
+// when none does.
+std::string LinuxShell::XEmbedTrayName() const {
+  if (!x11_) return "";
+  Display* display = x11_->display.get();
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) return "";
+  return selection;
 }
 
 void LinuxShell::SayNoPointerOnWayland() {

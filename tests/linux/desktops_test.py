@@ -54,6 +54,35 @@ class Openbox(Session):
                 self.assert_everywhere(places, lambda: self.shows_theme_arrow(wait=0), "the theme's arrow")
 
 
+class XEmbedTray(Session):
+    """trayer shows only XEmbed icons: without a StatusNotifierWatcher the
+    program says exactly that, once, and the pointer changes all the same."""
+
+    def test_says_why_there_is_no_icon(self):
+        cases = [("trayer", ["trayer", "--edge", "top", "--SetDockType", "false"],
+                  "quillomere: the tray here (_NET_SYSTEM_TRAY_S0) shows only XEmbed icons and no "
+                  "StatusNotifierWatcher runs: no icon; start one (see the README) or end the program with "
+                  "quillomere --quit\n"),
+                 ("no tray at all", None, "quillomere: no tray to show the icon in (")]
+        for what, tray, line in cases:
+            with self.subTest(tray=what):
+                if tray:
+                    holder = self.spawn(tray, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    self.assertTrue(wait_until(lambda: self.probe("owner", "_NET_SYSTEM_TRAY_S0").returncode == 0),
+                                    "trayer did not start")
+                program = self.start_program()
+                self.wait_for_moon()
+                time.sleep(0.5)  # the watcher's answer
+                program.terminate()
+                status, err = self.end_program(program)
+                self.assertEqual(status, 0)
+                self.assertEqual(err.count(line), 1, err)
+                self.assertEqual(sum("tray" in text for text in err.splitlines()), 1, err)  # one line
+                if tray:
+                    holder.kill()
+                    holder.wait()
+
+
 class CursorSizeSettings(Session):
     """A size changed in the desktop's settings while the program runs: the
     Moon follows within a second, and the arrow comes back at that size."""

@@ -71,8 +71,9 @@ const sd_bus_vtable StatusNotifierItem::kVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-StatusNotifierItem::StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures)
-    : bus_(bus), icon_(std::move(icon)), failures_(failures) {}
+StatusNotifierItem::StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
+                                       std::function<std::string()> trayWithoutWatcher)
+    : bus_(bus), icon_(std::move(icon)), failures_(failures), trayWithoutWatcher_(std::move(trayWithoutWatcher)) {}
 
 bool StatusNotifierItem::Publish() {
   sd_bus_slot* slot = nullptr;
@@ -130,6 +131,13 @@ int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_e
   auto& item = *static_cast<StatusNotifierItem*>(self);
   item.registerCall_.reset();
   if (const sd_bus_error* error = sd_bus_message_get_error(reply); error != nullptr) {
+    if (const std::string tray = item.trayWithoutWatcher_ ? item.trayWithoutWatcher_() : ""; !tray.empty()) {
+      item.failures_.Report(kNoWatcher, "the tray here (" + tray +
+                                            ") shows only XEmbed icons and no StatusNotifierWatcher runs: no "
+                                            "icon; start one (see the README) or end the program with "
+                                            "quillomere --quit");
+      return 0;
+    }
     item.failures_.Report(kNoWatcher, std::string("no tray to show the icon in (") +
                                           (error->message ? error->message : error->name) +
                                           "); it appears when a tray starts");

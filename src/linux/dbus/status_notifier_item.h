@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,11 @@ struct IconPixmap {
 
 class StatusNotifierItem {
  public:
-  StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures);
+  // `trayWithoutWatcher` names, when there is one, a tray on the display
+  // that cannot show such items (an XEmbed tray), for the line that says
+  // why there is no icon.
+  StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
+                     std::function<std::string()> trayWithoutWatcher = nullptr);
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
@@ -65,6 +70,7 @@ class StatusNotifierItem {
   UniqueSlot watcherMatch_;
   UniqueSlot registerCall_;
   FailureLog& failures_;
+  std::function<std::string()> trayWithoutWatcher_;
 };
 
 // ARGB32 in network order from premultiplied native ARGB pixels, as
