@@ -17,6 +17,7 @@
 
 #include "cursor/cursor_system.h"
 #include "linux/dbus/dbus_menu.h"
+#include "linux/dbus/notification_menu.h"
 #include "linux/dbus/desktop_notification.h"
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/dbus/status_notifier_item.h"
@@ -105,10 +106,13 @@ void Drain(int fd) {
 
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
-  Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures,
-       std::function<std::string()> trayWithoutWatcher)
-      : menu(bus, std::move(onAction)), item(bus, std::move(icon), failures, std::move(trayWithoutWatcher)) {}
+  Tray(sd_bus* bus, const DbusMenu::ActionHandler& onAction, std::vector<IconPixmap> icon, FailureLog& failures,
+       std::function<std::string()> trayWithoutWatcher, std::function<void(ItemClick)> onClick)
+      : menu(bus, onAction),
+        notificationMenu(bus, onAction),
+        item(bus, std::move(icon), failures, std::move(trayWithoutWatcher), std::move(onClick)) {}
   DbusMenu menu;
+  NotificationMenu notificationMenu;  // for hosts that open no exported menu
   StatusNotifierItem item;
 };
 
@@ -182,6 +186,7 @@ class LinuxShell {
 
   void OnTick();
   void ShowTip();
+  void OnItemClick(ItemClick click);
   void OnMenuAction(MenuAction action);
   void ShowVersionMessage();
   void CloseShell();
@@ -197,6 +202,8 @@ class LinuxShell {
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
+  std::string phaseLine_;
+  std::string eventsLine_;
   ReapplyLimit reapply_{kReapplyGapMs};
   bool running_ = true;
 };
@@ -204,8 +211,22 @@ class LinuxShell {
 void LinuxShell::ShowTip() {
   if (!tray_) return;
   const TipText words = LongTipText(session_.tip(), platform::LocalFieldsAt, platform::UserTipLanguage());
-  tray_->item.SetTip(words.phase.str(), words.events.str());
-  tray_->menu.SetPhaseLines(words.phase.str(), words.events.str());
+  phaseLine_ = words.phase.str();
+  eventsLine_ = words.events.str();
+  tray_->item.SetTip(phaseLine_, eventsLine_);
+  tray_->menu.SetPhaseLines(phaseLine_, eventsLine_);
+}
+
+// A host that opens no exported menu: the menu's two lines and its two
+// commands as notifications instead.
+void LinuxShell::OnItemClick(ItemClick click) {
+  if (!tray_ || !bus_) return;
+  const std::string lines = eventsLine_.empty() ? phaseLine_ : phaseLine_ + "\n" + eventsLine_;
+  if (click == ItemClick::kContextMenu) {
+    tray_->notificationMenu.Show(lines);
+  } else {
+    ShowNotification(bus_.get(), kProductName, lines);
+  }
 }
 
 void LinuxShell::OnTick() {
@@ -291,8 +312,12 @@ void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   tray_.emplace(
       bus_.get(), [this](MenuAction action) { OnMenuAction(action); },
       dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_,
-      [this] { return XEmbedTrayName(); });
-  if (!tray_->menu.Publish() || !tray_->item.Publish()) tray_.reset();
+      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); });
+  if (!tray_->menu.Publish() || !tray_->item.Publish()) {
+    tray_.reset();
+    return;
+  }
+  tray_->notificationMenu.Watch();
 }
 
 // The selection an XEmbed tray (i3bar, trayer, stalonetray) owns; empty

@@ -7,9 +7,9 @@ std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std:
       {kPhaseItemId, phaseLine, false, false},
       {kEventsItemId, eventsLine, false, false},
       {2, "", true, true},
-      {kEndItemId, "終了", true, false},
+      {kEndItemId, kEndLabel, true, false},
       {4, "", true, true},
-      {kVersionItemId, "バージョン", true, false},
+      {kVersionItemId, kVersionLabel, true, false},
   };
 }
 
@@ -17,6 +17,12 @@ MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId) {
   if (eventId != "clicked") return MenuAction::kNone;
   if (id == kEndItemId) return MenuAction::kQuit;
   if (id == kVersionItemId) return MenuAction::kShowVersion;
+  return MenuAction::kNone;
+}
+
+MenuAction ActionOfNotificationKey(std::string_view key) {
+  if (key == kEndActionKey) return MenuAction::kQuit;
+  if (key == kVersionActionKey) return MenuAction::kShowVersion;
   return MenuAction::kNone;
 }
 
