@@ -40,7 +40,8 @@ class TrayIcon(Session):
         self.assertTrue(tray.prop("ItemIsMenu"))
         self.assertEqual(tray.prop("Title"), "Quillomere: " + line + " / " + events_line())
         icon_name, icon, title, text = tray.prop("ToolTip")
-        self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line()))
+        # lxqt-panel shows the title alone: the phase must be in it.
+        self.assertEqual((title, text), ("Quillomere: " + line, events_line()))
         sizes = []
         for width, height, argb in tray.prop("IconPixmap"):
             self.assertEqual(len(argb), width * height * 4)

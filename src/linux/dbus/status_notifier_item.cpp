@@ -193,9 +193,11 @@ int StatusNotifierItem::GetIconPixmap(sd_bus*, const char*, const char*, const c
 int StatusNotifierItem::GetToolTip(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                                    void* self, sd_bus_error*) {
   const auto& item = *static_cast<const StatusNotifierItem*>(self);
-  const std::string text =
-      item.eventsLine_.empty() ? item.phaseLine_ : item.phaseLine_ + "\n" + item.eventsLine_;
-  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, kProductName, text.c_str());
+  // lxqt-panel shows the tip's title alone: the phase goes there, the next
+  // Moons below it for the hosts that show the text too.
+  const std::string title =
+      item.phaseLine_.empty() ? std::string(kProductName) : std::string(kProductName) + ": " + item.phaseLine_;
+  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, title.c_str(), item.eventsLine_.c_str());
 }
 
 int StatusNotifierItem::GetItemIsMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
