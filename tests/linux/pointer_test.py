@@ -256,6 +256,11 @@ class Installed(Session):
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
         with open(os.path.join(prefix, "share/applications/quillomere.desktop"), encoding="utf-8") as f:
             self.assertIn("Exec=" + os.path.join(prefix, "bin/quillomere") + "\n", f.read())
+        # The uninstall removes what install_manifest.txt lists: that must be all.
+        with open(os.path.join(os.environ["QUILLOMERE_BUILD"], "install_manifest.txt"), encoding="utf-8") as f:
+            listed = set(f.read().split("\n")) - {""}
+        written = {os.path.join(top, name) for top, _, names in os.walk(prefix) for name in names}
+        self.assertEqual(written - listed, set())
         centres = self.probe_windows()
         # Started from another folder: the current one is never searched.
         self.program = self.spawn([os.path.join(prefix, "bin/quillomere")], cwd=self.dir,
