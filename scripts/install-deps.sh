@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quillomere needs on Debian 12, and nothing
 # when it is already there. Safe to run again and again.
+#
+#   bash scripts/install-deps.sh           everything: both builds, their tests
+#                                          (Wine, MinGW, NSIS, the desktops the
+#                                          Linux tests start) and the benchmarks
+#   bash scripts/install-deps.sh --native  only what building and running the
+#                                          native Linux program needs
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config python3
-  libgtest-dev libbenchmark-dev
+# The native program, its artwork and the probe that scripts/run.sh asks.
+native=(
+  cmake g++ make pkg-config python3 libgtest-dev
+  libcairo2-dev libpng-dev icoutils imagemagick
+  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev
+  xvfb dbus dbus-x11 dmz-cursor-theme
+)
+# The tests, the Windows build and the measuring tools on top.
+everything=(
+  "${native[@]}"
+  libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  libcairo2-dev libpng-dev icoutils
-  wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
+  wine wine32:i386 xdotool x11-utils fonts-ipafont-gothic
   nsis zip unzip
   liberfa-dev libnova-dev gnuplot-nox
-  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libxtst-dev libsystemd-dev
-  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils
-  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
+  libxtst-dev
+  python3-dbus python3-gi x11-xserver-utils
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
   openbox xsettingsd trayer
 )
+
+packages=("${everything[@]}")
+case "${1:-}" in
+  --native) packages=("${native[@]}") ;;
+  "") ;;
+  *) echo "usage: bash scripts/install-deps.sh [--native]" >&2; exit 2 ;;
+esac
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # wine32 is an i386 package: the architecture must be known before apt can see it.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "${1:-}" != "--native" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
 fi
 
