@@ -22,36 +22,55 @@ def wait_until(predicate, timeout=10.0, step=0.05):
     return predicate()
 
 
-class Openbox(Session):
-    """openbox gives the root a cursor per pointer device (XIChangeCursor),
-    which comes before the root's own cursor."""
+class WindowManagers(Session):
+    """openbox and i3 give the root a cursor per pointer device
+    (XIChangeCursor), which comes before the root's own cursor: openbox its
+    theme's arrow by name, i3 an arrow without a name."""
 
-    def start_openbox(self):
-        config = os.path.join(self.dir, "config")
+    def start(self, name):
+        config = os.path.join(self.dir, name)
         os.makedirs(config, exist_ok=True)
-        self.spawn(["openbox", "--sm-disable"], env=dict(self.env, XDG_CONFIG_HOME=config),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # openbox is up when it owns the window manager selection of screen 0.
-        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0), "openbox did not start")
+        if name == "openbox":
+            command = ["openbox", "--sm-disable"]
+        else:
+            i3_config = os.path.join(config, "config")
+            with open(i3_config, "w") as f:
+                f.write("font pango:monospace 8\n")  # no bar: nothing on the probe windows' places
+            command = ["i3", "-c", i3_config]
+        server_cursor = self.pictures({"desktop": DESKTOP})
+        manager = self.spawn(command, env=dict(self.env, XDG_CONFIG_HOME=config), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        # Up when it owns the window manager selection of screen 0.
+        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0), name + " did not start")
+
+        # Ready when its arrow has replaced the server's cursor on the desktop.
+        def arrow_set():
+            self.probe("warp", DESKTOP[0], DESKTOP[1] + 1)
+            return self.pictures({"desktop": DESKTOP}) != server_cursor
+        self.assertTrue(wait_until(arrow_set), name + " set no cursor on the root")
+        return manager
 
     def places(self):
         centres = self.probe_windows()
         return {"named arrow": centres["named"], "no cursor of its own": centres["none"], "desktop": DESKTOP}
 
-    def test_the_moon_over_windows_without_a_cursor_the_desktop_and_named_arrows_and_the_arrow_back(self):
-        self.start_openbox()
-        places = self.places()
-        before = self.pictures(places)
-        for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
-            with self.subTest(signal=sent.name):
-                program = self.start_program()
-                name = self.wait_for_moon()
-                self.assert_everywhere(places, lambda: self.shows_file(name), "the Moon under openbox")
-                program.send_signal(sent)
-                self.assertEqual(self.end_program(program)[0], status)
-                # openbox's arrow on the desktop too, not the server's cross.
-                self.assert_as_before(places, before, "openbox's arrows after the Moon")
-                self.assert_everywhere(places, lambda: self.shows_theme_arrow(wait=0), "the theme's arrow")
+    def test_the_moon_over_windows_without_a_cursor_the_desktop_and_named_arrows_and_theirs_back(self):
+        for manager in ("i3", "openbox"):
+            process = self.start(manager)
+            places = self.places()
+            before = self.pictures(places)
+            for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
+                with self.subTest(manager=manager, signal=sent.name):
+                    program = self.start_program()
+                    name = self.wait_for_moon()
+                    self.assert_everywhere(places, lambda: self.shows_file(name), "the Moon under " + manager)
+                    program.send_signal(sent)
+                    self.assertEqual(self.end_program(program)[0], status)
+                    # The window manager's arrow on the desktop too, not the server's cross.
+                    self.assert_as_before(places, before, manager + "'s arrows after the Moon")
+            process.terminate()
+            process.wait()
+            self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 1))
 
 
 class XEmbedTray(Session):

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "linux/x11/user_arrow.h"
@@ -22,6 +24,72 @@ constexpr char kDismissed = 'd';
 
 void WriteGuardLine(std::string_view line) {
   std::fprintf(stderr, "quillomere-guard: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// The words on the pipe: one byte, the RootDeviceCursor or `d` for the
+// goodbye; after `p` the picture: width, height, hotspot (four int32) and
+// its pixels.
+constexpr RootDeviceCursor kDismissedWord = static_cast<RootDeviceCursor>(kDismissed);
+constexpr int kLargestPicture = 512;
+
+bool ReadAll(int pipe, void* into, std::size_t size) {
+  auto* at = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t got = ::read(pipe, at, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// False at the end of the pipe or after the goodbye.
+bool ReadMessage(int pipe, RootDeviceEnd& end) {
+  char word = 0;
+  if (!ReadAll(pipe, &word, 1)) return false;
+  if (word == kDismissed) {
+    end.what = kDismissedWord;
+    return false;
+  }
+  if (word != static_cast<char>(RootDeviceCursor::kPicture)) {
+    for (const RootDeviceCursor known : {RootDeviceCursor::kLeave, RootDeviceCursor::kRemove,
+                                         RootDeviceCursor::kArrow}) {
+      if (word == static_cast<char>(known)) end.what = known;
+    }
+    return true;
+  }
+  std::int32_t header[4] = {};
+  if (!ReadAll(pipe, header, sizeof header)) return false;
+  if (header[0] <= 0 || header[1] <= 0 || header[0] > kLargestPicture || header[1] > kLargestPicture) return false;
+  end.what = RootDeviceCursor::kPicture;
+  end.picture.width = header[0];
+  end.picture.height = header[1];
+  end.picture.xhot = header[2];
+  end.picture.yhot = header[3];
+  end.picture.pixels.resize(static_cast<std::size_t>(header[0]) * static_cast<std::size_t>(header[1]));
+  return ReadAll(pipe, end.picture.pixels.data(), end.picture.pixels.size() * sizeof(std::uint32_t));
+}
+
+std::string Message(const RootDeviceEnd& end) {
+  std::string message(1, static_cast<char>(end.what));
+  if (end.what != RootDeviceCursor::kPicture) return message;
+  const RootCursor& picture = end.picture;
+  const std::int32_t header[4] = {picture.width, picture.height, picture.xhot, picture.yhot};
+  message.append(reinterpret_cast<const char*>(header), sizeof header);
+  message.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size() * sizeof(std::uint32_t));
+  return message;
+}
+
+bool WriteAll(int pipe, const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t put = ::write(pipe, bytes.data() + at, bytes.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    at += static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 // Everything but stderr and the pipe: a guard started while the program
@@ -43,18 +111,10 @@ void CloseInherited(int pipe) {
   sigprocmask(SIG_UNBLOCK, &all, nullptr);
   CloseInherited(pipe);
   ::prctl(PR_SET_NAME, "quillomere-guard", 0, 0, 0);
-  RootDeviceCursor rootDevice = RootDeviceCursor::kLeave;
-  for (;;) {
-    char byte = 0;
-    const ssize_t got = ::read(pipe, &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got != 1) break;  // the program is gone without a goodbye
-    if (byte == kDismissed) ::_exit(0);
-    for (const RootDeviceCursor told : {RootDeviceCursor::kRemove, RootDeviceCursor::kArrow}) {
-      if (byte == static_cast<char>(told)) rootDevice = told;
-    }
+  RootDeviceEnd rootDevice;
+  while (ReadMessage(pipe, rootDevice)) {
   }
-
+  if (rootDevice.what == kDismissedWord) ::_exit(0);
   FailureLog failures(WriteGuardLine);
   const X11ErrorLog errors(failures, nullptr);
   const UniqueDisplay display(XOpenDisplay(nullptr));
@@ -112,10 +172,16 @@ RestoreGuard::~RestoreGuard() {
   if (pipe_ >= 0) ::close(pipe_);
 }
 
-void RestoreGuard::Tell(RootDeviceCursor rootDevice) {
+void RestoreGuard::Tell(const RootDeviceEnd& rootDevice) {
   if (pipe_ < 0) return;
-  told_ = static_cast<char>(rootDevice);
-  if (::write(pipe_, &told_, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
+  // A picture too large for the guard to take is told as an arrow.
+  RootDeviceEnd told = rootDevice;
+  if (told.what == RootDeviceCursor::kPicture &&
+      (told.picture.width > kLargestPicture || told.picture.height > kLargestPicture)) {
+    told = RootDeviceEnd{RootDeviceCursor::kArrow, {}};
+  }
+  told_ = Message(told);
+  if (!WriteAll(pipe_, told_)) std::perror("quillomere: cannot tell the pointer guard");
 }
 
 bool RestoreGuard::Replace() {
@@ -127,7 +193,7 @@ bool RestoreGuard::Replace() {
   if (!fresh) return false;
   std::swap(pipe_, fresh->pipe_);
   std::swap(child_, fresh->child_);
-  if (told_ != 0 && ::write(pipe_, &told_, 1) != 1) std::perror("quillomere: cannot tell the pointer guard");
+  if (!told_.empty() && !WriteAll(pipe_, told_)) std::perror("quillomere: cannot tell the pointer guard");
   return true;
 }
 

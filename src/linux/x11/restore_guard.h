@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 
 #include "linux/x11/user_arrow.h"
 
@@ -29,7 +30,7 @@ class RestoreGuard {
   ~RestoreGuard();
 
   // What the guard is to do with the root's cursor per pointer.
-  void Tell(RootDeviceCursor rootDevice);
+  void Tell(const RootDeviceEnd& rootDevice);
 
   // The program's end of the pipe: poll(2) reports POLLERR once the guard
   // has ended (killed, or the display gone); -1 after Dismiss.
@@ -47,7 +48,7 @@ class RestoreGuard {
   RestoreGuard(int pipe, pid_t child) : pipe_(pipe), child_(child) {}
   int pipe_ = -1;
   pid_t child_ = -1;
-  char told_ = 0;  // the last word on the root's cursor per pointer
+  std::string told_;  // the last word on the root's cursor per pointer
 };
 
 }  // namespace quillomere::linux_shell

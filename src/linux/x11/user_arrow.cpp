@@ -137,7 +137,27 @@ bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image) {
   return true;
 }
 
-bool RestoreUserArrow(Display* display, RootDeviceCursor rootDevice) {
+namespace {
+
+// The window manager's picture again, as a cursor of the restorer's.
+Cursor CursorFromPicture(Display* display, const RootCursor& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+    return None;
+  }
+  XcursorImage* image = XcursorImageCreate(picture.width, picture.height);
+  if (image == nullptr) return None;
+  image->xhot = static_cast<XcursorDim>(picture.xhot);
+  image->yhot = static_cast<XcursorDim>(picture.yhot);
+  std::copy(picture.pixels.begin(), picture.pixels.end(), image->pixels);
+  const Cursor cursor = XcursorImageLoadCursor(display, image);
+  XcursorImageDestroy(image);
+  return cursor;
+}
+
+}  // namespace
+
+bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
   const UserCursorTheme user = ReadUserCursorTheme(display);
   const UniqueXcursorImages images = LoadUserArrowImages(user);
   if (!images) {
@@ -152,8 +172,12 @@ bool RestoreUserArrow(Display* display, RootDeviceCursor rootDevice) {
   bool shown = false;
   for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
     for (const char* name : kArrowNames) XFixesChangeCursorByName(display, arrow, name);
-    if (rootDevice != RootDeviceCursor::kLeave) {
-      SetRootDeviceCursor(display, rootDevice == RootDeviceCursor::kArrow ? arrow : None);
+    if (rootDevice.what == RootDeviceCursor::kRemove) SetRootDeviceCursor(display, None);
+    if (rootDevice.what == RootDeviceCursor::kArrow) SetRootDeviceCursor(display, arrow);
+    if (rootDevice.what == RootDeviceCursor::kPicture) {
+      const Cursor picture = CursorFromPicture(display, rootDevice.picture);
+      SetRootDeviceCursor(display, picture);
+      if (picture != None) XFreeCursor(display, picture);
     }
     XSync(display, False);
     const UniqueXCursorImage now(XFixesGetCursorImage(display));
@@ -207,6 +231,14 @@ RootCursor ReadRootCursor(Display* display) {
   if (const UniqueXCursorImage image(XFixesGetCursorImage(display)); image) {
     shown.name = image->atom;
     shown.serial = image->cursor_serial;
+    shown.width = image->width;
+    shown.height = image->height;
+    shown.xhot = image->xhot;
+    shown.yhot = image->yhot;
+    const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+    shown.pixels.reserve(count);
+    // XFixes hands 32-bit pixels out in longs.
+    for (std::size_t i = 0; i < count; ++i) shown.pixels.push_back(static_cast<std::uint32_t>(image->pixels[i]));
   }
   XDestroyWindow(display, cover);
   XSync(display, False);

@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "linux/x11/x11_handles.h"
 
@@ -29,12 +31,18 @@ UniqueXcursorImages LoadUserArrowImages(const UserCursorTheme& theme);
 bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image);
 
 // What the root shows for the pointer where no window has a cursor of its
-// own: a cursor the window manager gave it per pointer device (openbox does,
-// with XIChangeCursor) before the root's own. Read through a window without
-// a cursor, mapped over everything for a moment; None when it cannot be read.
+// own: a cursor the window manager gave it per pointer device (openbox and
+// i3 do, with XIChangeCursor) before the root's own. Read through a window
+// without a cursor, mapped over everything for a moment; no name and no
+// picture when it cannot be read.
 struct RootCursor {
   Atom name = None;
   unsigned long serial = 0;
+  int width = 0;
+  int height = 0;
+  int xhot = 0;
+  int yhot = 0;
+  std::vector<std::uint32_t> pixels;  // premultiplied ARGB, rows from the top
 };
 RootCursor ReadRootCursor(Display* display);
 
@@ -44,13 +52,18 @@ RootCursor ReadRootCursor(Display* display);
 bool SetRootDeviceCursor(Display* display, Cursor cursor);
 
 // What becomes of the root's cursor per pointer when the user's arrow comes
-// back: left as it is (the program never set it), taken away, or the user's
-// arrow there too (the window manager had set one).
-enum class RootDeviceCursor : char { kLeave = 'l', kRemove = 'r', kArrow = 'a' };
+// back: left as it is (the program never set it), taken away, the user's
+// arrow there (the window manager's was an arrow by name), or the window
+// manager's own picture again (i3's has no name).
+enum class RootDeviceCursor : char { kLeave = 'l', kRemove = 'r', kArrow = 'a', kPicture = 'p' };
+struct RootDeviceEnd {
+  RootDeviceCursor what = RootDeviceCursor::kLeave;
+  RootCursor picture;  // for kPicture
+};
 
 // Applies the user's arrow under every arrow name and reads the pointer
 // back; tries once more when the server still shows something else under
 // an arrow name. False when the theme has no arrow to apply.
-bool RestoreUserArrow(Display* display, RootDeviceCursor rootDevice);
+bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice);
 
 }  // namespace quillomere::linux_shell

@@ -24,11 +24,18 @@ X11CursorSystem::X11CursorSystem(Display* display, std::filesystem::path cursorF
   // pointer instead, where nothing else the program does can lose it. A
   // cursor the window manager had put there per pointer shows what the
   // root showed before it was taken away.
-  const RootCursor before = ReadRootCursor(display_);
+  RootCursor before = ReadRootCursor(display_);
   perDevice_ = SetRootDeviceCursor(display_, None);
   if (perDevice_) {
-    const RootCursor own = ReadRootCursor(display_);
-    rootDeviceArrow_ = own.serial != before.serial && IsArrowName(display_, before.name);
+    const bool windowManagers = ReadRootCursor(display_).serial != before.serial;
+    if (!windowManagers) {
+      rootDeviceEnd_.what = RootDeviceCursor::kRemove;
+    } else if (IsArrowName(display_, before.name)) {
+      rootDeviceEnd_.what = RootDeviceCursor::kArrow;
+    } else {
+      rootDeviceEnd_.what = RootDeviceCursor::kPicture;
+      rootDeviceEnd_.picture = std::move(before);
+    }
   }
   XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
 }
@@ -89,11 +96,6 @@ bool X11CursorSystem::ReloadCursorScheme() {
   const bool restored = RestoreUserArrow(display_, rootDeviceAtEnd());
   if (restored) installedImages_.reset();
   return restored;
-}
-
-RootDeviceCursor X11CursorSystem::rootDeviceAtEnd() const {
-  if (!perDevice_) return RootDeviceCursor::kLeave;
-  return rootDeviceArrow_ ? RootDeviceCursor::kArrow : RootDeviceCursor::kRemove;
 }
 
 bool X11CursorSystem::IsFreshForeignArrow(const XFixesCursorNotifyEvent& notice) const {

@@ -41,7 +41,7 @@ class X11CursorSystem final : public CursorSystem {
 
   // What the end is to do with the root's cursor per pointer: the guard
   // does the same.
-  RootDeviceCursor rootDeviceAtEnd() const;
+  const RootDeviceEnd& rootDeviceAtEnd() const { return rootDeviceEnd_; }
 
   // A program made a fresh arrow from the theme (toolkits do, for every new
   // window) and the pointer now shows it, not our Moon: the Moon is to go in
@@ -56,7 +56,7 @@ class X11CursorSystem final : public CursorSystem {
 
   Display* display_;
   bool perDevice_ = false;  // the root's cursor set per pointer (XInput 2)
-  bool rootDeviceArrow_ = false;
+  RootDeviceEnd rootDeviceEnd_;
   std::filesystem::path folder_;
   int size_;
   std::map<Cursor, UniqueXcursorImages> loaded_;  // handed out, not yet installed
