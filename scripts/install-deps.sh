@@ -27,7 +27,7 @@ everything=(
   libxtst-dev
   python3-dbus python3-gi x11-xserver-utils
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
-  openbox i3-wm xsettingsd trayer
+  openbox i3-wm xsettingsd trayer sway
 )
 
 packages=("${everything[@]}")

@@ -1,13 +1,16 @@
 """The program under real window managers and settings daemons from Debian,
 each started by the test on the test's own X server: what they do to the
 pointer that xfwm4 does not."""
+import json
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
-from e2e_session import BIN, THEME, Session, expected_phase
+from e2e_session import PROGRAM, THEME, Session, expected_phase
 
 DESKTOP = (900, 700)  # no window there: the root
 
@@ -100,6 +103,36 @@ class XEmbedTray(Session):
                 if tray:
                     holder.kill()
                     holder.wait()
+
+
+class Swaybar(Session):
+    """A real sway, headless, whose swaybar is the tray and its own
+    StatusNotifierWatcher. sway refuses root: it runs as a user the test
+    makes. Headless sway has no pointer device, so the clicks swaybar would
+    turn into ContextMenu and Activate are made by the fake host in
+    tray_test.py."""
+    USER = "quillomere-sway"
+
+    def test_the_icon_registers_with_swaybar_and_the_program_ends_cleanly(self):
+        if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--system", "--no-create-home", self.USER], check=True)
+        runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
+        self.addCleanup(shutil.rmtree, runtime, True)
+        shutil.chown(runtime, self.USER)
+        driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sway_driver.py")
+        env = ["PATH=/usr/bin:/bin", "HOME=" + runtime, "DISPLAY=" + self.env["DISPLAY"], "LANG=C.UTF-8", "TZ=UTC",
+               "XCURSOR_THEME=" + THEME]
+        result = subprocess.run(["runuser", "-u", self.USER, "--", "env", "-i", *env, "dbus-run-session", "--",
+                                 "/usr/bin/python3", driver, PROGRAM, runtime],
+                                capture_output=True, text=True, timeout=120)
+        records = [json.loads(line) for line in result.stdout.splitlines()]
+        steps = {key: record[key] for record in records for key in record}
+        self.assertEqual(steps.get("registered"), [steps.get("registered", [""])[0]], result.stdout + result.stderr)
+        self.assertTrue(steps["registered"][0].endswith("/StatusNotifierItem"))
+        _, line = expected_phase()
+        self.assertTrue(steps["title"].startswith("Quillomere: " + line + " / "), steps["title"])
+        self.assertEqual(steps["ended"], 0, steps["stderr"])
+        self.assertNotIn("AddressSanitizer", steps["stderr"])
 
 
 class CursorSizeSettings(Session):
