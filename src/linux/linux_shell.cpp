@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cursor/cursor_system.h"
+#include "linux/dbus/bus_name.h"
 #include "linux/dbus/dbus_menu.h"
 #include "linux/dbus/notification_menu.h"
 #include "linux/dbus/desktop_notification.h"
@@ -51,7 +52,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kBusName[] = "org.quillomere.Quillomere";
 constexpr std::time_t kTickSeconds = 1;
 // A few reapplies a second at most, whatever answers our arrow with its own.
 constexpr std::int64_t kReapplyGapMs = 250;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "linux/dbus/quit_over_bus.h"
 #include "linux/desktop/autostart_entry.h"
 #include "linux/linux_shell.h"
 #include "linux/x11/display_claim.h"
@@ -17,17 +18,21 @@ constexpr char kUsage[] =
     "  (none)       shows the Moon's phase as the pointer, with an icon in the tray, until 終了\n"
     "  --autostart  starts it with the desktop from now on (writes autostart/quillomere.desktop\n"
     "               under $XDG_CONFIG_HOME, or ~/.config when that is not set)\n"
-    "  --quit       ends the copy running on this display and waits until the pointer is back\n"
+    "  --quit       ends the copy running on this display (or, without one, in this session)\n"
+    "               and waits until the pointer is back\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n";
 
+// Through the display where there is one, else through the session bus.
 int QuitRunningCopy() {
-  const quillomere::linux_shell::UniqueDisplay display(XOpenDisplay(nullptr));
-  if (!display) {
-    std::cerr << "quillomere: cannot open the X display to find the running copy\n";
-    return 1;
+  using namespace quillomere::linux_shell;
+  if (const UniqueDisplay display(XOpenDisplay(nullptr)); display) {
+    const DisplayQuit asked = AskRunningCopyToQuit(display.get());
+    if (asked != DisplayQuit::kNoneRunning) return asked == DisplayQuit::kEnded ? 0 : 1;
   }
-  return quillomere::linux_shell::AskRunningCopyToQuit(display.get());
+  const BusQuit asked = AskRunningCopyToQuitOverBus();
+  if (asked == BusQuit::kNoneRunning) std::cerr << "quillomere: no copy runs on this display or in this session\n";
+  return asked == BusQuit::kEnded ? 0 : 1;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ import subprocess
 import time
 import unittest
 
+import dbus
+
 from e2e_session import PROGRAM, SIZE, THEME, WAIT, Session, expected_phase
 
 
@@ -151,7 +153,22 @@ class WaysOut(Session):
         self.assert_as_before(centres, before, "the user's arrow", wait=0)
         self.assertEqual(self.end_program(program)[0], 0)
         again = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
-        self.assertEqual((again.returncode, again.stderr), (1, "quillomere: no copy runs on this display\n"))
+        self.assertEqual((again.returncode, again.stderr),
+                         (1, "quillomere: no copy runs on this display or in this session\n"))
+
+    def test_quit_without_a_display_goes_through_the_session_bus(self):
+        # A Wayland session without XWayland: no X display to ask.
+        wayland = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        wayland.update(WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland")
+        program = self.start_program(env=wayland)
+        deadline = time.monotonic() + WAIT
+        bus = dbus.SessionBus()
+        while not bus.name_has_owner("org.quillomere.Quillomere") and time.monotonic() < deadline:
+            time.sleep(0.05)
+        quit_ = subprocess.run([PROGRAM, "--quit"], env=wayland, capture_output=True, text=True, timeout=15)
+        self.assertEqual(quit_.returncode, 0, quit_.stderr)
+        self.assertFalse(bus.name_has_owner("org.quillomere.Quillomere"))
+        self.assertEqual(self.end_program(program)[0], 0)
 
     def test_help_version_and_unknown_options(self):
         cases = [

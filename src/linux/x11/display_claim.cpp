@@ -85,16 +85,13 @@ DisplayClaim::Notice DisplayClaim::Read(const XEvent& event) const {
   return Notice::kNone;
 }
 
-int AskRunningCopyToQuit(Display* display) {
+DisplayQuit AskRunningCopyToQuit(Display* display) {
   const Atom selection = SelectionAtom(display);
   XGrabServer(display);  // the owner cannot go between the look-up and the watch
   const Window owner = XGetSelectionOwner(display, selection);
   if (owner != None) XSelectInput(display, owner, StructureNotifyMask);
   XUngrabServer(display);
-  if (owner == None) {
-    std::cerr << "quillomere: no copy runs on this display\n";
-    return 1;
-  }
+  if (owner == None) return DisplayQuit::kNoneRunning;
   XEvent quit{};
   quit.xclient.type = ClientMessage;
   quit.xclient.window = owner;
@@ -108,13 +105,13 @@ int AskRunningCopyToQuit(Display* display) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == DestroyNotify && event.xdestroywindow.window == owner) return 0;
+      if (event.type == DestroyNotify && event.xdestroywindow.window == owner) return DisplayQuit::kEnded;
     }
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
     ::poll(&fd, 1, 100);
   }
   std::cerr << "quillomere: the running copy did not end\n";
-  return 1;
+  return DisplayQuit::kFailed;
 }
 
 }  // namespace quillomere::linux_shell

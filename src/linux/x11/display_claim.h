@@ -41,8 +41,8 @@ class DisplayClaim {
 };
 
 // `quillomere --quit`: asks the copy that owns the display's selection to end
-// and waits until its window is gone. 0 when it ended, 1 when none runs or it
-// did not end in time.
-int AskRunningCopyToQuit(Display* display);
+// and waits until its window is gone.
+enum class DisplayQuit { kEnded, kNoneRunning, kFailed };
+DisplayQuit AskRunningCopyToQuit(Display* display);
 
 }  // namespace quillomere::linux_shell
