@@ -9,7 +9,7 @@ import unittest
 
 import dbus
 
-from e2e_session import PROGRAM, SIZE, THEME, WAIT, Session, expected_phase
+from e2e_session import PROBE, PROGRAM, SIZE, THEME, WAIT, Session, expected_phase
 
 
 class MoonPointer(Session):
@@ -96,6 +96,26 @@ class WaysOut(Session):
                 kill(program)
                 self.assertEqual(self.end_program(program)[0], -9)
                 self.assert_as_before(centres, before, "the user's arrow")
+
+    def test_after_the_end_a_new_client_can_read_the_pointer(self):
+        # The server refuses to show a cursor whose client has gone and left
+        # its place empty. A short-lived client frees a lower place first,
+        # so that the reader does not take the program's (or its guard's).
+        centres = self.probe_windows()
+        for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
+            with self.subTest(signal=sent.name):
+                lower = self.spawn([PROBE, "fresh-window", "600", "500"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                lower.stdout.readline()
+                program = self.start_program()
+                self.wait_for_moon()
+                lower.stdin.close()
+                lower.wait()
+                program.send_signal(sent)
+                self.assertEqual(self.end_program(program)[0], status)
+                for kind, (x, y) in centres.items():
+                    self.probe("warp", x, y)
+                    read = self.probe("read")
+                    self.assertEqual(read.returncode, 0, "over the %s window: %s" % (kind, read.stderr))
 
     def test_a_clean_end_ends_the_guard_too(self):
         program = self.start_program()

@@ -157,16 +157,36 @@ Cursor CursorFromPicture(Display* display, const RootCursor& picture) {
 
 }  // namespace
 
-bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
+namespace {
+
+// The cursor the last restore left behind, on the root: its client is the
+// one to end at the next restore, once nothing shows its cursors any more.
+constexpr char kKeeperProperty[] = "_QUILLOMERE_ARROW_KEEPER";
+
+Cursor PreviousKeeper(Display* display, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_CURSOR,
+                                        &type, &format, &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || type != XA_CURSOR || format != 32 || count != 1 || data == nullptr) return None;
+  return static_cast<Cursor>(*reinterpret_cast<const unsigned long*>(data));
+}
+
+// Puts the arrow back on `display`; the arrow, or None when there is none.
+Cursor RestoreOn(Display* display, const RootDeviceEnd& rootDevice) {
   const UserCursorTheme user = ReadUserCursorTheme(display);
   const UniqueXcursorImages images = LoadUserArrowImages(user);
   if (!images) {
     std::cerr << "quillomere: the cursor theme \"" << user.theme << "\" has no arrow at " << user.size
               << " px to put back\n";
-    return false;
+    return None;
   }
   const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
-  if (arrow == None) return false;
+  if (arrow == None) return None;
   XFixesSetCursorName(display, arrow, kArrowNames[0]);
 
   bool shown = false;
@@ -187,8 +207,42 @@ bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
     shown = !IsArrowName(display, now->atom) || ShowsImage(*now, *images->images[0]);
   }
   if (!shown) std::cerr << "quillomere: the X server still shows another arrow after putting the user's back\n";
-  XFreeCursor(display, arrow);
-  XFlush(display);
+  return arrow;
+}
+
+}  // namespace
+
+// Every cursor that had an arrow's name now points at the restorer's arrow,
+// and the server lets nobody read a cursor whose client has gone and left
+// its place empty (XFixesGetCursorImage fails with BadAccess: screenshots,
+// VNC servers and recorders get no pointer). So the restore runs on a
+// connection of its own whose resources the server keeps after it closes
+// (RetainPermanent), as xsetroot keeps the root's background; the keeper of
+// the restore before is ended once the new arrow has taken its place.
+bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
+  const UniqueDisplay keeper(XOpenDisplay(DisplayString(display)));
+  if (!keeper) {
+    const Cursor arrow = RestoreOn(display, rootDevice);
+    if (arrow != None) XFreeCursor(display, arrow);
+    XFlush(display);
+    return arrow != None;
+  }
+  Display* own = keeper.get();
+  XSetCloseDownMode(own, RetainPermanent);
+  const Cursor arrow = RestoreOn(own, rootDevice);
+  if (arrow == None) {
+    XSetCloseDownMode(own, DestroyAll);
+    return false;
+  }
+  const Atom property = XInternAtom(own, kKeeperProperty, False);
+  XGrabServer(own);
+  const Cursor previous = PreviousKeeper(own, property);
+  XChangeProperty(own, DefaultRootWindow(own), property, XA_CURSOR, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&arrow), 1);
+  // Only a keeper still there: after a server reset the property is gone too.
+  if (previous != None && previous != arrow) XKillClient(own, previous);
+  XUngrabServer(own);
+  XSync(own, False);
   return true;
 }
 
