@@ -1,29 +1,49 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quillomere needs on Debian 12, and nothing
 # when it is already there. Safe to run again and again.
+#
+#   bash scripts/install-deps.sh           everything: both builds, their tests
+#                                          (Wine, MinGW, NSIS, the desktops the
+#                                          Linux tests start) and the benchmarks
+#   bash scripts/install-deps.sh --native  only what building and running the
+#                                          native Linux program needs
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config python3
-  libgtest-dev libbenchmark-dev
+# The native program, its artwork and the probe that scripts/run.sh asks.
+native=(
+  cmake g++ make pkg-config python3 libgtest-dev
+  libcairo2-dev libpng-dev icoutils imagemagick
+  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev libglib2.0-dev
+  xvfb dbus dbus-x11 dmz-cursor-theme
+)
+# The tests, the Windows build and the measuring tools on top.
+everything=(
+  "${native[@]}"
+  libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  libcairo2-dev libpng-dev icoutils
-  wine wine32:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
+  wine wine32:i386 xdotool x11-utils fonts-ipafont-gothic
   nsis zip unzip
   liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy
-  libx11-dev libxfixes-dev libxcursor-dev libxtst-dev libsystemd-dev
-  dbus dbus-x11 python3-dbus python3-gi x11-xserver-utils strace
-  libglib2.0-dev libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas sway procps
-  xsettingsd gir1.2-gtk-3.0
-  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dmz-cursor-theme adwaita-icon-theme
+  libxtst-dev
+  python3-dbus python3-gi x11-xserver-utils strace procps
+  libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
+  openbox i3-wm xsettingsd trayer sway
   dpkg-dev file lintian desktop-file-utils appstream man-db
   locales
 )
 
+packages=("${everything[@]}")
+case "${1:-}" in
+  --native) packages=("${native[@]}") ;;
+  "") ;;
+  *) echo "usage: bash scripts/install-deps.sh [--native]" >&2; exit 2 ;;
+esac
+
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # wine32 is an i386 package: the architecture must be known before apt can see it.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "${1:-}" != "--native" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
 fi
 
@@ -43,6 +63,7 @@ fi
 # interface language and code page from LANG, and only from an installed
 # locale).
 for l in ja_JP en_US; do
+  [ "${1:-}" != "--native" ] || break
   if ! locale -a 2>/dev/null | grep -qix "$l.utf-\?8"; then
     echo "install-deps: generating the locale $l.UTF-8"
     as_root localedef -i "$l" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l.UTF-8"

@@ -4,13 +4,17 @@
 #   bash scripts/run.sh          the native Linux program
 #   bash scripts/run.sh --wine   the Windows program under Wine (scripts/run-wine.sh)
 #
-# With a desktop (DISPLAY set) the icon appears in your tray and the pointer
-# follows the Moon; end it from the icon's menu (終了) or with Ctrl+C. Without
-# one, it starts a virtual display and a session bus, runs the program there,
-# reports what the X server now shows as the arrow (read back with XFixes:
-# its name, its size and whether it is the phase picture for now) and saves
-# a screenshot with the pointer drawn in. From a terminal it then runs until
-# Ctrl+C; otherwise it ends the program after the report.
+# With a desktop (DISPLAY set) it starts the program there and reports what
+# the desktop then shows: the arrow read back from the X server (its name,
+# its size and whether it is the phase picture for now) and whether a tray
+# took the icon; end it from the icon's menu (終了), with Ctrl+C or with
+# `quillomere --quit`. Without one, it starts a virtual display and a session
+# bus, runs the program there, reports the same and saves a screenshot with
+# the pointer drawn in. From a terminal it then runs until Ctrl+C; otherwise
+# it ends the program after the report.
+#
+# It installs only what the native program needs; --wine and scripts/test.sh
+# install the rest.
 #
 # QUILLOMERE_BUILD_DIR picks another build folder (default build/native).
 set -euo pipefail
@@ -26,16 +30,48 @@ if [ $# -gt 0 ]; then
   exit 2
 fi
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --native
 build=${QUILLOMERE_BUILD_DIR:-build/native}
 cmake --preset native -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quillomere quillomere-x11-probe quillomere-phase
 bin="$root/$build/bin"
 
+# What the X server shows now, and whether a tray took the icon.
+report() {
+  local expected size
+  expected=$("$bin/quillomere-phase" --json | sed -n 's/.*"cursorFile":"\([^"]*\)\.cur".*/\1/p')
+  size=$("$bin/quillomere-x11-probe" read | sed -n 's/.* width=\([0-9]*\) .*/\1/p')
+  if "$bin/quillomere-x11-probe" matches "$bin/cursors/$expected" "${size:-24}" 3 >/dev/null; then
+    "$bin/quillomere-x11-probe" read | sed 's/^/- The X server shows: /'
+    echo "- That is $bin/cursors/$expected at $size px, pixel for pixel: the Moon of now."
+  else
+    echo "- Where the pointer is, the X server does not show the Moon ($("$bin/quillomere-x11-probe" read));" \
+      "that window may have an arrow of its own (see the README); the log: $log" >&2
+    return 1
+  fi
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q "boolean true"; then
+    echo "- A StatusNotifierWatcher runs: the icon is in its tray."
+  else
+    echo "- No StatusNotifierWatcher runs on this session bus: no tray icon (see the README); end it with" \
+      "Ctrl+C or $bin/quillomere --quit."
+  fi
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-  echo "Starting quillomere on $DISPLAY: its icon is in your tray, the Moon is your pointer."
-  echo "To end it: choose 終了 from the icon's menu, or press Ctrl+C here."
-  exec "$bin/quillomere"
+  log=$(mktemp --tmpdir quillomere.XXXXXX.log)
+  "$bin/quillomere" 2> >(tee "$log" >&2) &
+  program=$!
+  trap 'kill -TERM "$program" 2>/dev/null || true' INT TERM
+  echo "Started quillomere on $DISPLAY."
+  sleep 1
+  if kill -0 "$program" 2>/dev/null; then
+    report || true
+    echo "To end it: choose 終了 from the icon's menu, press Ctrl+C here or run $bin/quillomere --quit."
+  fi
+  wait "$program" || true
+  wait "$program" 2>/dev/null || true
+  exit 0
 fi
 
 # No desktop: a virtual one with a session bus of its own.
@@ -64,16 +100,9 @@ trap stop EXIT
 trap 'exit 0' INT TERM
 
 echo "No DISPLAY: started a virtual display $DISPLAY and quillomere on it."
-expected=$("$bin/quillomere-phase" --json | sed -n 's/.*"cursorFile":"\([^"]*\)\.cur".*/\1/p')
 "$bin/quillomere-x11-probe" warp 512 384
-size=$("$bin/quillomere-x11-probe" read | sed -n 's/.* width=\([0-9]*\) .*/\1/p')
-if "$bin/quillomere-x11-probe" matches "$bin/cursors/$expected" "${size:-24}" 10 >/dev/null; then
-  "$bin/quillomere-x11-probe" read | sed 's/^/- The X server shows: /'
-  echo "- That is $bin/cursors/$expected at $size px, pixel for pixel: the Moon of now."
-else
-  echo "- The X server does not show the Moon ($("$bin/quillomere-x11-probe" read)); see $log" >&2
-  exit 1
-fi
+sleep 1
+report || exit 1
 "$bin/quillomere-x11-probe" screenshot "$run_dir/screenshot.ppm"
 convert "$run_dir/screenshot.ppm" "$run_dir/screenshot.png" && rm -f "$run_dir/screenshot.ppm"
 echo "- Screenshot with the pointer drawn in: $run_dir/screenshot.png"

@@ -19,16 +19,21 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "linux/dbus/bus_name.h"
 #include "linux/dbus/dbus_menu.h"
 #include "linux/dbus/desktop_notification.h"
+#include "linux/dbus/notification_menu.h"
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/dbus/status_notifier_item.h"
 #include "linux/dbus/tray_icon_file.h"
 #include "linux/desktop/data_folder.h"
 #include "linux/desktop/session_kind.h"
 #include "linux/poll_loop.h"
+#include "linux/x11/display_claim.h"
+#include "linux/x11/reapply_limit.h"
 #include "linux/theme/theme_mode.h"
 #include "linux/x11/restore_guard.h"
+#include "linux/x11/settings_watch.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_cursor_system.h"
 #include "linux/x11/x11_error_log.h"
@@ -51,7 +56,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kBusName[] = "org.quillomere.Quillomere";
+// A few reapplies a second at most, whatever answers our arrow with its own.
+constexpr std::int64_t kReapplyGapMs = 250;
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
 
@@ -141,24 +153,31 @@ void Drain(int fd) {
 
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
-  Tray(sd_bus* bus, DbusMenu::ActionHandler onAction, std::vector<IconPixmap> icon, FailureLog& failures)
-      : menu(bus, std::move(onAction), platform::UserMenuLanguage()), item(bus, std::move(icon), failures) {}
+  Tray(sd_bus* bus, const DbusMenu::ActionHandler& onAction, std::vector<IconPixmap> icon, FailureLog& failures,
+       std::function<std::string()> trayWithoutWatcher, std::function<void(ItemClick)> onClick)
+      : menu(bus, onAction, platform::UserMenuLanguage()),
+        notificationMenu(bus, onAction, platform::UserMenuLanguage()),
+        item(bus, std::move(icon), failures, std::move(trayWithoutWatcher), std::move(onClick)) {}
   DbusMenu menu;
+  NotificationMenu notificationMenu;  // for hosts that open no exported menu
   StatusNotifierItem item;
 };
 
 // The X display and, where the program has its cursors, the Moon on it.
 struct X11Side {
   UniqueDisplay display;
+  std::optional<DisplayClaim> claim;  // gone before the display closes
   int xfixesEvent = 0;
   std::unique_ptr<X11CursorSystem> cursors;  // null without the program's cursor files
+  std::unique_ptr<CursorSettingsWatch> settings;  // with the cursors
 };
 
-// Opens the display the program changes the pointer on. Without our own
+// Opens the display the program changes the pointer on and claims it, so
+// that `another` is set when a copy runs there already. Without our own
 // folder there is nothing to install: the pointer stays as it is rather than
 // coming from wherever the program was started, and no cursor notice is
 // asked for.
-std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, FailureLog& failures) {
+std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, FailureLog& failures, bool& another) {
   X11Side side;
   side.display.reset(XOpenDisplay(nullptr));
   if (!side.display) return std::nullopt;
@@ -168,7 +187,14 @@ std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, Failur
     std::cerr << "quillomere: the X server has no XFIXES: the pointer cannot change\n";
     return std::nullopt;
   }
+  if (std::optional<DisplayClaim> claim = DisplayClaim::Take(display)) side.claim.emplace(std::move(*claim));
+  if (!side.claim) {
+    std::cerr << "quillomere: already running on the display " << DisplayString(display) << '\n';
+    another = true;
+    return std::nullopt;
+  }
   if (dataFolder) {
+    side.settings = std::make_unique<CursorSettingsWatch>(display);
     side.cursors = std::make_unique<X11CursorSystem>(display, *dataFolder / "cursors",
                                                      ReadUserCursorTheme(display).size, failures);
   }
@@ -184,7 +210,9 @@ class LinuxShell {
         bus_(std::move(bus)),
         x11_(std::move(x11)),
         theme_(std::move(theme)),
-        session_(ChooseCursors(), hemisphere) {}
+        session_(ChooseCursors(), hemisphere) {
+    if (guard_ && x11_ && x11_->cursors) guard_->Tell(x11_->cursors->rootDeviceAtEnd());
+  }
 
   int Run(const std::optional<fs::path>& dataFolder, bool wayland);
 
@@ -213,17 +241,20 @@ class LinuxShell {
     if (theme != nullptr) return *theme;
     return noCursors_;
   }
+  std::string XEmbedTrayName() const;
 
   void OnTick();
   void ArmForNextChange(std::int64_t now);
   void OnZoneChanged();
   void ShowTip();
+  void OnItemClick(ItemClick click);
   void OnMenuAction(MenuAction action);
   void ShowVersionMessage();
   void CloseShell();
   void DrainX11Events();
   void WatchDesktopSettings();
   static int OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*);
+  int X11Timeout() const;
   void ProcessBus();
   int BusTimeout() const;
 
@@ -239,14 +270,31 @@ class LinuxShell {
   UniqueSlot dconfNotices_;
   UniqueSlot xfconfNotices_;
   int wakeTimer_ = -1;
+  std::string phaseLine_;
+  std::string eventsLine_;
+  ReapplyLimit reapply_{kReapplyGapMs};
   bool running_ = true;
 };
 
 void LinuxShell::ShowTip() {
   if (!tray_) return;
   const TipText words = LongTipText(session_.tip(), platform::LocalFieldsAt, platform::UserTipLanguage());
-  tray_->item.SetTip(words.phase.str(), words.events.str());
-  tray_->menu.SetPhaseLines(words.phase.str(), words.events.str());
+  phaseLine_ = words.phase.str();
+  eventsLine_ = words.events.str();
+  tray_->item.SetTip(phaseLine_, eventsLine_);
+  tray_->menu.SetPhaseLines(phaseLine_, eventsLine_);
+}
+
+// A host that opens no exported menu: the menu's two lines and its two
+// commands as notifications instead.
+void LinuxShell::OnItemClick(ItemClick click) {
+  if (!tray_ || !bus_) return;
+  const std::string lines = eventsLine_.empty() ? phaseLine_ : phaseLine_ + "\n" + eventsLine_;
+  if (click == ItemClick::kContextMenu) {
+    tray_->notificationMenu.Show(lines);
+  } else {
+    ShowNotification(bus_.get(), kProductName, lines);
+  }
 }
 
 void LinuxShell::OnTick() {
@@ -292,14 +340,35 @@ void LinuxShell::OnMenuAction(MenuAction action) {
 
 void LinuxShell::DrainX11Events() {
   Display* display = x11_->display.get();
-  while (XPending(display) > 0) {
+  bool settingsChanged = false;
+  while (XPending(display) > 0 && running_) {
     XEvent event;
     XNextEvent(display, &event);
+    if (x11_->settings && x11_->settings->Changed(event)) settingsChanged = true;
+    const DisplayClaim::Notice claim = x11_->claim->Read(event);
+    if (claim == DisplayClaim::Notice::kQuit) CloseShell();
+    if (claim == DisplayClaim::Notice::kLost) {
+      std::cerr << "quillomere: another copy took over the display; ending\n";
+      CloseShell();
+    }
     if (event.type != x11_->xfixesEvent + XFixesCursorNotify || !x11_->cursors) continue;
-    if (x11_->cursors->IsFreshForeignArrow(reinterpret_cast<const XFixesCursorNotifyEvent&>(event))) {
+    if (x11_->cursors->IsFreshForeignArrow(reinterpret_cast<const XFixesCursorNotifyEvent&>(event)) &&
+        reapply_.Ask(MonotonicMs())) {
       session_.Reinstall(platform::UtcNow());
     }
   }
+  // A new size in the desktop's settings: the Moon at that size at once.
+  if (running_ && settingsChanged && x11_->cursors->SetSize(ReadUserCursorTheme(display).size)) {
+    session_.Reinstall(platform::UtcNow());
+  }
+  if (running_ && reapply_.TakeDue(MonotonicMs())) session_.Reinstall(platform::UtcNow());
+}
+
+int LinuxShell::X11Timeout() const {
+  if (!x11_) return -1;
+  // Xlib may hold events read during a request already.
+  if (XPending(x11_->display.get()) > 0) return 0;
+  return reapply_.DueInMs(MonotonicMs());
 }
 
 // The poll timeout sd-bus asks for, in milliseconds (-1: none).
@@ -351,8 +420,23 @@ void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   if (!bus_) return;
   tray_.emplace(
       bus_.get(), [this](MenuAction action) { OnMenuAction(action); },
-      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_);
-  if (!tray_->menu.Publish() || !tray_->item.Publish()) tray_.reset();
+      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_,
+      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); });
+  if (!tray_->menu.Publish() || !tray_->item.Publish()) {
+    tray_.reset();
+    return;
+  }
+  tray_->notificationMenu.Watch();
+}
+
+// The selection an XEmbed tray (i3bar, trayer, stalonetray) owns; empty
+// when none does.
+std::string LinuxShell::XEmbedTrayName() const {
+  if (!x11_) return "";
+  Display* display = x11_->display.get();
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) return "";
+  return selection;
 }
 
 // Once, in one line: how the pointer changes here.
@@ -402,14 +486,21 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
                 CloseShell();
               }});
     loop.Add({[this] { return x11_ ? ConnectionNumber(x11_->display.get()) : -1; }, nullptr,
-              // Xlib may hold events read during a request already.
-              [this] { return x11_ && XPending(x11_->display.get()) > 0 ? 0 : -1; },
+              [this] { return X11Timeout(); },
               [this](short) {
                 if (x11_) DrainX11Events();  // a lost server ends in OnDisplayLost
               }});
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
               [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+    // A guard killed on its own would leave a later kill of the program
+    // with nobody to put the arrow back: a new one takes its place.
+    loop.Add({[this] { return guard_ ? guard_->fd() : -1; }, [] { return static_cast<short>(0); }, nullptr,
+              [this](short revents) {
+                if (!(revents & (POLLERR | POLLHUP)) || !guard_) return;
+                std::cerr << "quillomere: the guard that puts the pointer back ended; starting a new one\n";
+                if (!guard_->Replace()) guard_.reset();
+              }});
     // Fired, or cancelled by a clock that was set: both read as a wake-up.
     loop.Add({[&] { return timer.get(); }, nullptr, nullptr, [&](short revents) {
                 if (!(revents & POLLIN)) return;
@@ -459,12 +550,6 @@ int RunShell(ThemeRequest themeRequest) {
   // Before any connection, so that the guard holds none of them.
   std::optional<RestoreGuard> guard = RestoreGuard::Start();
   BlockEndingSignals();
-  bool another = false;
-  UniqueBus bus = ConnectBus(another);
-  if (another) {
-    if (guard) guard->Dismiss();
-    return 0;
-  }
   const std::optional<fs::path> dataFolder = ProgramDataFolder();
   if (!dataFolder) {
     std::cerr << "quillomere: cannot find the program's cursors (cursors/ beside the program or in "
@@ -477,7 +562,13 @@ int RunShell(ThemeRequest themeRequest) {
   const X11ErrorLog errorLog(failures, [&shellForErrors] {
     if (shellForErrors != nullptr) shellForErrors->OnDisplayLost();
   });
-  std::optional<X11Side> x11 = OpenX11(dataFolder, failures);
+  bool another = false;
+  std::optional<X11Side> x11 = OpenX11(dataFolder, failures, another);
+  UniqueBus bus = another ? nullptr : ConnectBus(another);
+  if (another) {
+    if (guard) guard->Dismiss();
+    return 0;
+  }
   if (!x11 && !wayland) {
     std::cerr << "quillomere: cannot open the X display \"" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
               << "\"\n";

@@ -1,46 +1,73 @@
 // quillomere: the Moon's phase as the mouse pointer, for Linux desktops.
-//
-//   quillomere                  runs in the tray until 終了
-//   quillomere --theme          also makes the desktop's cursor theme follow
-//                               the Moon (on by default on Wayland)
-//   quillomere --no-theme       never touches the desktop's cursor theme
-//   quillomere --remove-themes  removes the Moon's cursor themes from ~/.icons
-//   quillomere --autostart      starts it with the desktop from now on (writes
-//                               ~/.config/autostart/quillomere.desktop)
 
 #include <iostream>
 #include <string_view>
 
+#include "linux/dbus/quit_over_bus.h"
 #include "linux/desktop/autostart_entry.h"
 #include "linux/linux_shell.h"
+#include "linux/x11/display_claim.h"
+#include "linux/x11/x11_handles.h"
+#include "product.h"
 
 namespace {
 
-constexpr char kUsage[] = "usage: quillomere [--theme | --no-theme] | --remove-themes | --autostart\n";
+constexpr char kUsage[] =
+    "usage: quillomere [--theme | --no-theme | --autostart | --quit | --remove-themes | --restore-theme |\n"
+    "                   --help | --version]\n"
+    "\n"
+    "  (none)           shows the Moon's phase as the pointer, with an icon in the tray, until 終了\n"
+    "  --theme          also makes the desktop's cursor theme follow the Moon (on by default on\n"
+    "                   Wayland), for the programs whose cursors have no name\n"
+    "  --no-theme       never touches the desktop's cursor theme, on Wayland either\n"
+    "  --autostart      starts it with the desktop from now on (writes autostart/quillomere.desktop\n"
+    "                   under $XDG_CONFIG_HOME, or ~/.config when that is not set)\n"
+    "  --quit           ends the copy running on this display (or, without one, in this session)\n"
+    "                   and waits until the pointer is back\n"
+    "  --remove-themes  removes the Moon's cursor themes from ~/.icons\n"
+    "  --restore-theme  puts back the cursor theme a copy that was killed left saved\n"
+    "  --help           shows this text\n"
+    "  --version        shows the version\n";
+
+// Through the display where there is one, else through the session bus.
+int QuitRunningCopy() {
+  using namespace quillomere::linux_shell;
+  if (const UniqueDisplay display(XOpenDisplay(nullptr)); display) {
+    const DisplayQuit asked = AskRunningCopyToQuit(display.get());
+    if (asked != DisplayQuit::kNoneRunning) return asked == DisplayQuit::kEnded ? 0 : 1;
+  }
+  const BusQuit asked = AskRunningCopyToQuitOverBus();
+  if (asked == BusQuit::kNoneRunning) std::cerr << "quillomere: no copy runs on this display or in this session\n";
+  return asked == BusQuit::kEnded ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   namespace shell = quillomere::linux_shell;
-  shell::ThemeRequest theme = shell::ThemeRequest::kDefault;
-  if (argc == 2) {
-    const std::string_view option = argv[1];
-    if (option == "--autostart") return shell::WriteAutostartEntry();
-    if (option == "--remove-themes") {
-      shell::RemoveThemes();
-      return 0;
-    }
-    if (option == "--theme") {
-      theme = shell::ThemeRequest::kOn;
-    } else if (option == "--no-theme") {
-      theme = shell::ThemeRequest::kOff;
-    } else {
-      std::cerr << kUsage;
-      return 2;
-    }
-  } else if (argc != 1) {
+  const std::string_view option = argc == 2 ? argv[1] : "";
+  if (argc > 2) {
     std::cerr << kUsage;
     return 2;
   }
-  return shell::RunShell(theme);
+  if (argc == 1) return shell::RunShell(shell::ThemeRequest::kDefault);
+  if (option == "--theme") return shell::RunShell(shell::ThemeRequest::kOn);
+  if (option == "--no-theme") return shell::RunShell(shell::ThemeRequest::kOff);
+  if (option == "--autostart") return shell::WriteAutostartEntry();
+  if (option == "--remove-themes") {
+    shell::RemoveThemes();
+    return 0;
+  }
+  if (option == "--restore-theme") return shell::RestoreSavedThemeNow();
+  if (option == "--quit") return QuitRunningCopy();
+  if (option == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (option == "--version") {
+    std::cout << quillomere::kVersionMessage << '\n';
+    return 0;
+  }
+  std::cerr << kUsage;
+  return 2;
 }

@@ -126,6 +126,17 @@ class Session(unittest.TestCase):
             self.assertEqual(result.returncode, 0, "%s over the %s window: %s %s" % (
                 what, kind, result.stdout.strip(), self.probe("read").stdout.strip()))
 
+    def assert_as_before(self, centres, before, what, wait=WAIT):
+        """Each place shows again what it showed before the program started:
+        the theme's arrow where a window asks for it, the root's own cursor
+        (the server's, here) where none does."""
+        deadline = time.monotonic() + wait
+        while self.pictures(centres) != before and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.pictures(centres), before, what)
+        arrows = {kind: centre for kind, centre in centres.items() if kind in ("named", "font")}
+        self.assert_everywhere(arrows, lambda: self.shows_theme_arrow(wait=0), what)
+
     # The program.
     def start_program(self, program=PROGRAM, env=None):
         self.program = self.spawn([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

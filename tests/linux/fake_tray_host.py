@@ -3,10 +3,13 @@
 
 Owns org.kde.StatusNotifierWatcher (what a panel runs) and
 org.freedesktop.Notifications, and prints one JSON line per thing it is told:
-{"registered": SERVICE, "sender": NAME} and {"notify": [app, summary, body]}.
-Prints {"ready": true} once it owns both names.
+{"registered": SERVICE, "sender": NAME} and {"notify": [app, summary, body],
+"actions": [...], "id": ID}. Prints {"ready": true} once it owns both names.
+A line {"invoke": [ID, KEY]} on stdin is a click on a notification's action:
+the server's ActionInvoked signal.
 """
 import json
+import os
 import sys
 
 import dbus
@@ -62,8 +65,13 @@ class Notifications(dbus.service.Object):
     @dbus.service.method(NOTIFICATIONS, in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
         self.count += 1
-        say({"notify": [str(app), str(summary), str(body)]})
+        say({"notify": [str(app), str(summary), str(body)], "actions": [str(a) for a in actions],
+             "id": self.count})
         return dbus.UInt32(self.count)
+
+    @dbus.service.signal(NOTIFICATIONS, signature="us")
+    def ActionInvoked(self, id, key):
+        pass
 
     @dbus.service.method(NOTIFICATIONS, in_signature="", out_signature="as")
     def GetCapabilities(self):
@@ -82,7 +90,23 @@ def main():
     say({"ready": True})
     loop = GLib.MainLoop()
     # Ends when the test closes our stdin.
-    GLib.io_add_watch(sys.stdin, GLib.IO_HUP | GLib.IO_IN, lambda *_: loop.quit() or False)
+    pending = [b""]
+
+    def on_stdin(source, condition):
+        # os.read, not readline: lines left in a Python buffer would wake no watch.
+        chunk = os.read(sys.stdin.fileno(), 65536) if condition & GLib.IO_IN else b""
+        if not chunk:
+            loop.quit()
+            return False
+        pending[0] += chunk
+        *lines, pending[0] = pending[0].split(b"\n")
+        for line in lines:
+            command = json.loads(line)
+            if "invoke" in command:
+                objects[1].ActionInvoked(dbus.UInt32(command["invoke"][0]), command["invoke"][1])
+        return True
+
+    GLib.io_add_watch(sys.stdin, GLib.IO_HUP | GLib.IO_IN, on_stdin)
     loop.run()
     del names, objects
 

@@ -8,7 +8,9 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import PHASE, PROGRAM, SIZE, Session, expected_phase
+import dbus
+
+from e2e_session import PHASE, PROBE, PROGRAM, SIZE, THEME, WAIT, Session, expected_phase
 
 
 class MoonPointer(Session):
@@ -66,13 +68,88 @@ class MoonPointer(Session):
 class WaysOut(Session):
     def test_signals_and_kill_9_give_the_users_arrow_back(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         for sent, status in ((signal.SIGTERM, 0), (signal.SIGINT, 0), (signal.SIGHUP, 0), (signal.SIGKILL, -9)):
             with self.subTest(signal=sent.name):
                 program = self.start_program()
                 self.wait_for_moon()
                 program.send_signal(sent)
                 self.assertEqual(self.end_program(program)[0], status)
-                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+                self.assert_as_before(centres, before, "the user's arrow")
+
+    def guard_of(self, program):
+        """The pid of the program's guard: its child that is not a sanitizer's helper."""
+        def children():
+            found = []
+            for entry in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except (OSError, IndexError):
+                    continue
+                if int(fields[1]) == program.pid and fields[0] != "Z":
+                    found.append(int(entry))
+            return found
+        deadline = time.monotonic() + WAIT
+        while not children() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(len(children()), 1, "no guard")
+        return children()[0]
+
+    def test_killing_the_guard_first_or_the_whole_process_group_still_gives_the_arrow_back(self):
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+
+        def guard_then_program(program):
+            guard = self.guard_of(program)
+            os.kill(guard, signal.SIGKILL)
+            deadline = time.monotonic() + WAIT
+            while self.guard_of(program) == guard and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertNotEqual(self.guard_of(program), guard, "no new guard")
+            program.kill()
+
+        def process_group(program):
+            self.guard_of(program)
+            os.killpg(program.pid, signal.SIGKILL)
+
+        for kill in (guard_then_program, process_group):
+            with self.subTest(kill=kill.__name__):
+                program = self.spawn([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                     process_group=0)
+                self.wait_for_moon()
+                kill(program)
+                self.assertEqual(self.end_program(program)[0], -9)
+                self.assert_as_before(centres, before, "the user's arrow")
+
+    def test_after_the_end_a_new_client_can_read_the_pointer(self):
+        # The server refuses to show a cursor whose client has gone and left
+        # its place empty. A short-lived client frees a lower place first,
+        # so that the reader does not take the program's (or its guard's).
+        centres = self.probe_windows()
+        for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
+            with self.subTest(signal=sent.name):
+                lower = self.spawn([PROBE, "fresh-window", "600", "500"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                lower.stdout.readline()
+                program = self.start_program()
+                self.wait_for_moon()
+                lower.stdin.close()
+                lower.wait()
+                program.send_signal(sent)
+                self.assertEqual(self.end_program(program)[0], status)
+                for kind, (x, y) in centres.items():
+                    self.probe("warp", x, y)
+                    read = self.probe("read")
+                    self.assertEqual(read.returncode, 0, "over the %s window: %s" % (kind, read.stderr))
+
+    def test_a_clean_end_ends_the_guard_too(self):
+        program = self.start_program()
+        self.wait_for_moon()
+        guard = self.guard_of(program)
+        program.terminate()
+        self.assertEqual(self.end_program(program)[0], 0)
+        with self.assertRaises(ProcessLookupError):
+            os.kill(guard, 0)
 
     def test_a_second_copy_ends_at_once(self):
         first = self.start_program()
@@ -82,6 +159,76 @@ class WaysOut(Session):
         self.assertIn("already running", second.stderr)
         self.assertIsNone(first.poll())
         self.wait_for_moon()  # the second copy's guard did not touch the pointer
+
+    def test_a_copy_with_another_bus_and_locale_on_the_same_display_says_so_and_ends(self):
+        first = self.start_program()
+        self.wait_for_moon()
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        # A southern copy would show another picture: the pair would fight.
+        second = subprocess.run([PROGRAM], env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address, LANG="en_AU.UTF-8"),
+                                capture_output=True, text=True, timeout=15)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertIn("already running on the display " + self.env["DISPLAY"], second.stderr)
+        self.assertIsNone(first.poll())
+        self.wait_for_moon()
+
+    def test_a_rival_that_answers_every_moon_with_its_arrow_gets_a_few_answers_a_second(self):
+        centres = self.probe_windows()
+        self.start_program()
+        self.wait_for_moon()
+        self.probe("warp", *centres["named"])
+        seconds = 3
+        rounds = int(self.probe("fight", THEME, SIZE, seconds).stdout)
+        self.assertGreater(rounds, 0, "the program no longer puts the Moon back")
+        # Four a second is the limit; the rest is room for a slow machine.
+        self.assertLessEqual(rounds, 8 * seconds)
+        self.assertIsNone(self.program.poll())
+        self.wait_for_moon()  # the last word is the Moon's
+
+    def test_quit_from_the_command_line_ends_the_running_copy_and_says_when_none_runs(self):
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+        program = self.start_program()
+        self.wait_for_moon()
+        quit_ = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
+        self.assertEqual(quit_.returncode, 0, quit_.stderr)
+        # --quit returns once the arrow is back.
+        self.assert_as_before(centres, before, "the user's arrow", wait=0)
+        self.assertEqual(self.end_program(program)[0], 0)
+        again = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
+        self.assertEqual((again.returncode, again.stderr),
+                         (1, "quillomere: no copy runs on this display or in this session\n"))
+
+    def test_quit_without_a_display_goes_through_the_session_bus(self):
+        # A Wayland session without XWayland: no X display to ask.
+        wayland = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        wayland.update(WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland")
+        program = self.start_program(env=wayland)
+        deadline = time.monotonic() + WAIT
+        bus = dbus.SessionBus()
+        while not bus.name_has_owner("org.quillomere.Quillomere") and time.monotonic() < deadline:
+            time.sleep(0.05)
+        quit_ = subprocess.run([PROGRAM, "--quit"], env=wayland, capture_output=True, text=True, timeout=15)
+        self.assertEqual(quit_.returncode, 0, quit_.stderr)
+        self.assertFalse(bus.name_has_owner("org.quillomere.Quillomere"))
+        self.assertEqual(self.end_program(program)[0], 0)
+
+    def test_help_version_and_unknown_options(self):
+        cases = [
+            (["--version"], 0, "Quillomere Version 0.13\n", ""),
+            (["--help"], 0, "usage: quillomere [--theme | --no-theme | --autostart | --quit | --remove-themes", ""),
+            (["--bogus"], 2, "", "usage: quillomere"),
+            (["--quit", "extra"], 2, "", "usage: quillomere"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                result = subprocess.run([PROGRAM, *args], env=self.env, capture_output=True, text=True, timeout=15)
+                self.assertEqual(result.returncode, status)
+                self.assertTrue(result.stdout.startswith(out), result.stdout)
+                self.assertIn(err, result.stderr)
+                self.assertEqual(self.probe("read").returncode, 0)  # nothing started on the display
 
     def test_the_x_server_going_away_is_a_clean_exit(self):
         program = self.start_program()
@@ -174,12 +321,11 @@ class Installed(Session):
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
         with open(os.path.join(prefix, "share/applications/org.quillomere.Quillomere.desktop"), encoding="utf-8") as f:
             self.assertIn("Exec=" + os.path.join(prefix, "bin/quillomere") + "\n", f.read())
-        # The install record holds every file, the menu entry written by code too.
+        # The uninstall removes what install_manifest.txt lists: that must be all.
         with open(os.path.join(os.environ["QUILLOMERE_BUILD"], "install_manifest.txt"), encoding="utf-8") as f:
-            recorded = set(f.read().split("\n"))
-        for root, _, files in os.walk(prefix):
-            for name in files:
-                self.assertIn(os.path.join(root, name), recorded)
+            listed = set(f.read().split("\n")) - {""}
+        written = {os.path.join(top, name) for top, _, names in os.walk(prefix) for name in names}
+        self.assertEqual(written - listed, set())
         centres = self.probe_windows()
         # Started from another folder: the current one is never searched.
         self.program = self.spawn([os.path.join(prefix, "bin/quillomere")], cwd=self.dir,

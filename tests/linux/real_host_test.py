@@ -56,6 +56,8 @@ class RealTrayHost(Session):
         self.spawn(["status-notifier-watcher"], **quiet)
         self.spawn(["gtk-sni-tray-standalone", "--top", "--size", "32"], **quiet)
         self.assertTrue(wait_until(lambda: self.watcher("IsStatusNotifierHostRegistered")), "no tray host")
+        end_row = {"end row": (40, END_ROW_Y)}
+        before = self.pictures(end_row)
         # In Japanese, as the picture in the README shows it.
         program = self.start_program(env=dict(self.env, LANG="ja_JP.UTF-8"))
         self.assertTrue(wait_until(lambda: self.watcher("RegisteredStatusNotifierItems")), "not registered")
@@ -77,7 +79,7 @@ class RealTrayHost(Session):
         subprocess.run(["xdotool", "click", "1"], env=self.env, check=True)
         status, err = self.end_program(program)
         self.assertEqual(status, 0, err)
-        self.assertEqual(self.shows_theme_arrow().returncode, 0)
+        self.assert_as_before(end_row, before, "the pointer as before where the menu was")
 
 
 if __name__ == "__main__":

@@ -93,10 +93,13 @@ class GSettingsTheme(ThemeSession):
                 self.wait_for_theme([USER_THEME], "after " + sent.name)
 
     def test_a_kill_of_both_is_mended_by_the_next_start(self):
-        program = self.spawn([PROGRAM], env=self.wayland, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                             start_new_session=True)
+        program = self.start()
         self.wait_for_theme(self.moon_themes(), "running")
-        os.killpg(program.pid, signal.SIGKILL)  # the program and its guard at once
+        # The guard is a child of the program, in a process group of its own.
+        children = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True).stdout.split()
+        self.assertTrue(children, "no guard")
+        for pid in children + [str(program.pid)]:
+            os.kill(int(pid), signal.SIGKILL)  # the guard and the program at once
         program.wait()
         time.sleep(0.5)
         self.assertTrue(self.theme().startswith("quillomere-"), "nothing was left to mend: " + self.theme())

@@ -2,6 +2,7 @@
 phase in the title, tip and menu, the icon, the menu's two commands, and
 calls that make no sense."""
 import datetime
+import json
 import os
 import signal
 import unittest
@@ -59,7 +60,8 @@ class TrayIcon(Session):
                 self.assertTrue(tray.prop("ItemIsMenu"))
                 self.assertEqual(tray.prop("Title"), "Quillomere: " + line + " / " + events_line(japanese))
                 icon_name, icon, title, text = tray.prop("ToolTip")
-                self.assertEqual((title, text), ("Quillomere", line + "\n" + events_line(japanese)))
+                # lxqt-panel shows the title alone: the phase must be in it.
+                self.assertEqual((title, text), ("Quillomere: " + line, events_line(japanese)))
                 sizes = []
                 for width, height, argb in tray.prop("IconPixmap"):
                     self.assertEqual(len(argb), width * height * 4)
@@ -84,15 +86,45 @@ class TrayIcon(Session):
                 self.assertEqual(self.host_record("notify")["notify"], ["Quillomere", "Quillomere", VERSION_BODY])
         self.assertIsNone(program.poll())
 
+    def invoke(self, notification, key):
+        self.host.stdin.write(json.dumps({"invoke": [notification, key]}) + "\n")
+        self.host.stdin.flush()
+
+    def test_hosts_that_call_the_items_own_methods_get_the_lines_and_the_two_commands(self):
+        # swaybar opens no exported menu: it calls ContextMenu, Activate and
+        # SecondaryActivate. In Japanese, the words the actions carry.
+        program, tray = self.start_with_host(env=dict(self.env, LANG="ja_JP.UTF-8"))
+        _, line = expected_phase()
+        lines = line + "\n" + events_line()
+        item = dbus.Interface(tray.item, "org.kde.StatusNotifierItem")
+        for method in ("Activate", "SecondaryActivate"):
+            with self.subTest(method=method):
+                getattr(item, method)(0, 0)
+                record = self.host_record("notify")
+                self.assertEqual((record["notify"], record["actions"]), (["Quillomere", "Quillomere", lines], []))
+        item.ContextMenu(0, 0)
+        menu = self.host_record("notify")
+        self.assertEqual((menu["notify"], menu["actions"]),
+                         (["Quillomere", "Quillomere", lines], ["quit", "終了", "version", "バージョン"]))
+        # Another program's notification with an action of the same name.
+        self.invoke(menu["id"] + 100, "quit")
+        self.invoke(menu["id"], "no-such-action")
+        self.invoke(menu["id"], "version")
+        self.assertEqual(self.host_record("notify")["notify"], ["Quillomere", "Quillomere", VERSION_BODY])
+        self.assertIsNone(program.poll())
+        self.invoke(menu["id"], "quit")
+        self.assertEqual(self.end_program(program)[0], 0)
+
     def test_end_restores_the_arrow_and_removes_the_icon(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         for group in (False, True):
             with self.subTest(group=group):
                 program, tray = self.start_with_host()
                 self.wait_for_moon()
                 tray.click(END, group=group)
                 self.assertEqual(self.end_program(program)[0], 0)
-                self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+                self.assert_as_before(centres, before, "the user's arrow")
                 self.assertFalse(tray.bus.name_has_owner("org.quillomere.Quillomere"))
                 self.host.stdin.close()
                 self.host.wait()

@@ -4,6 +4,7 @@
 //                         font-cursor arrow, no cursor: the root's) and prints
 //                         "KIND X Y" for each centre; keeps them until stdin closes
 //   fresh-window X Y      the same with one theme-named window at X,Y, made now
+//   text-window X Y       one window with the theme's I-beam (xterm) at X,Y
 //   warp X Y              moves the pointer
 //   read                  prints the cursor on show: name, size, hotspot, serial
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
@@ -13,6 +14,10 @@
 //   theme-shape THEME SHAPE SIZE FILE   (no display) whether THEME's SHAPE, loaded
 //                         as toolkits load it, is FILE's image at SIZE
 //   theme-shape-of THEME SHAPE SIZE OTHER  (no display) whether it is OTHER's SHAPE
+//   owner SELECTION       whether a client owns SELECTION (prints the window)
+//   fight THEME SIZE SECONDS        for SECONDS, puts THEME's arrow back under
+//                         the arrow names each time the pointer shows another
+//                         picture, as a rival program would; prints how often
 //
 // WAIT is how many seconds to keep looking before saying no. The exit status
 // is 0 for yes, 1 for no, 2 for a bad call or no display.
@@ -96,9 +101,9 @@ int Windows(Display* display) {
   return 0;
 }
 
-int FreshWindow(Display* display, int x, int y) {
-  MapWindow(display, x, y, XcursorLibraryLoadCursor(display, "left_ptr"));
-  std::printf("fresh %d %d\n", x + kWindowSize / 2, y + kWindowSize / 2);
+int FreshWindow(Display* display, int x, int y, const char* cursor, const char* kind) {
+  MapWindow(display, x, y, XcursorLibraryLoadCursor(display, cursor));
+  std::printf("%s %d %d\n", kind, x + kWindowSize / 2, y + kWindowSize / 2);
   HoldUntilStdinCloses(display);
   return 0;
 }
@@ -201,6 +206,50 @@ int Screenshot(Display* display, const char* out) {
   return std::fclose(file) == 0 && written ? 0 : 2;
 }
 
+// A rival of the program: every time the pointer shows something other than
+// the theme's arrow, the arrow goes back. Each answer of the program is one
+// round, so the count says how often it answered.
+int Fight(Display* display, const char* theme, int size, double seconds) {
+  const UniqueImages images(XcursorLibraryLoadImages("left_ptr", theme, size));
+  if (!images || images->nimage < 1) return 2;
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XFixesQueryExtension(display, &eventBase, &errorBase)) return 2;
+  XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
+  // A new cursor each time: the program's change by name reaches ours too.
+  const auto putBack = [&] {
+    const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
+    XFixesSetCursorName(display, arrow, "left_ptr");
+    for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
+      XFixesChangeCursorByName(display, arrow, name);
+    }
+    XFreeCursor(display, arrow);
+    XFlush(display);
+  };
+  putBack();
+  long rounds = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    bool noticed = false;
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      noticed = noticed || event.type == eventBase + XFixesCursorNotify;
+    }
+    if (noticed) {
+      const UniqueCursorImage shown(XFixesGetCursorImage(display));
+      if (shown && !Shows(*shown, *images->images[0])) {
+        ++rounds;
+        putBack();
+      }
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, 10);
+  }
+  std::printf("%ld\n", rounds);
+  return 0;
+}
+
 }  // namespace
 
 // The first images of both, pixel for pixel.
@@ -234,7 +283,8 @@ int main(int argc, char** argv) {
   const auto number = [&](std::size_t i) { return std::atoi(argv[i + 1]); };
   const auto wait = [&](std::size_t i) { return args.size() > i ? std::atof(argv[i + 1]) : 0.0; };
   if (command == "windows" && args.size() == 1) return Windows(d);
-  if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2));
+  if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "left_ptr", "fresh");
+  if (command == "text-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "xterm", "text");
   if (command == "warp" && args.size() == 3) return Warp(d, number(1), number(2));
   if (command == "read" && args.size() == 1) return Read(d);
   if (command == "matches" && (args.size() == 3 || args.size() == 4)) {
@@ -249,6 +299,12 @@ int main(int argc, char** argv) {
     const UniqueImages images(XcursorLibraryLoadImages(argv[3], argv[2], number(3)));
     return Matches(d, images.get(), wait(4));
   }
+  if (command == "owner" && args.size() == 2) {
+    const Window owner = XGetSelectionOwner(d, XInternAtom(d, argv[2], False));
+    std::printf("0x%lx\n", owner);
+    return owner != None ? 0 : 1;
+  }
+  if (command == "fight" && args.size() == 4) return Fight(d, argv[2], number(2), wait(3));
   if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);
   std::fputs("usage: see the top of x11_probe.cpp\n", stderr);
   return 2;

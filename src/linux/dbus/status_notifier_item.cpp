@@ -58,11 +58,12 @@ const sd_bus_vtable StatusNotifierItem::kVtable[] = {
     SD_BUS_PROPERTY("ItemIsMenu", "b", StatusNotifierItem::GetItemIsMenu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("WindowId", "i", StatusNotifierItem::GetWindowId, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Menu", "o", StatusNotifierItem::GetMenu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    // Every click opens the menu (ItemIsMenu); the calls exist for hosts
-    // that send them anyway.
-    SD_BUS_METHOD("ContextMenu", "ii", "", StatusNotifierItem::Ignore, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("Activate", "ii", "", StatusNotifierItem::Ignore, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("SecondaryActivate", "ii", "", StatusNotifierItem::Ignore, SD_BUS_VTABLE_UNPRIVILEGED),
+    // Hosts that honour ItemIsMenu open the menu on every click; the others
+    // call these, and get the same commands and lines another way.
+    SD_BUS_METHOD("ContextMenu", "ii", "", StatusNotifierItem::OnContextMenu, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Activate", "ii", "", StatusNotifierItem::OnActivate, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("SecondaryActivate", "ii", "", StatusNotifierItem::OnSecondaryActivate,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Scroll", "is", "", StatusNotifierItem::Ignore, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_SIGNAL("NewTitle", "", 0),
     SD_BUS_SIGNAL("NewIcon", "", 0),
@@ -71,8 +72,14 @@ const sd_bus_vtable StatusNotifierItem::kVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-StatusNotifierItem::StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures)
-    : bus_(bus), icon_(std::move(icon)), failures_(failures) {}
+StatusNotifierItem::StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
+                                       std::function<std::string()> trayWithoutWatcher,
+                                       std::function<void(ItemClick)> onClick)
+    : bus_(bus),
+      icon_(std::move(icon)),
+      failures_(failures),
+      trayWithoutWatcher_(std::move(trayWithoutWatcher)),
+      onClick_(std::move(onClick)) {}
 
 bool StatusNotifierItem::Publish() {
   sd_bus_slot* slot = nullptr;
@@ -130,6 +137,13 @@ int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_e
   auto& item = *static_cast<StatusNotifierItem*>(self);
   item.registerCall_.reset();
   if (const sd_bus_error* error = sd_bus_message_get_error(reply); error != nullptr) {
+    if (const std::string tray = item.trayWithoutWatcher_ ? item.trayWithoutWatcher_() : ""; !tray.empty()) {
+      item.failures_.Report(kNoWatcher, "the tray here (" + tray +
+                                            ") shows only XEmbed icons and no StatusNotifierWatcher runs: no "
+                                            "icon; start one (see the README) or end the program with "
+                                            "quillomere --quit");
+      return 0;
+    }
     item.failures_.Report(kNoWatcher, std::string("no tray to show the icon in (") +
                                           (error->message ? error->message : error->name) +
                                           "); it appears when a tray starts");
@@ -179,9 +193,11 @@ int StatusNotifierItem::GetIconPixmap(sd_bus*, const char*, const char*, const c
 int StatusNotifierItem::GetToolTip(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                                    void* self, sd_bus_error*) {
   const auto& item = *static_cast<const StatusNotifierItem*>(self);
-  const std::string text =
-      item.eventsLine_.empty() ? item.phaseLine_ : item.phaseLine_ + "\n" + item.eventsLine_;
-  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, kProductName, text.c_str());
+  // lxqt-panel shows the tip's title alone: the phase goes there, the next
+  // Moons below it for the hosts that show the text too.
+  const std::string title =
+      item.phaseLine_.empty() ? std::string(kProductName) : std::string(kProductName) + ": " + item.phaseLine_;
+  return sd_bus_message_append(reply, "(sa(iiay)ss)", "", 0, title.c_str(), item.eventsLine_.c_str());
 }
 
 int StatusNotifierItem::GetItemIsMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
@@ -201,6 +217,25 @@ int StatusNotifierItem::GetMenu(sd_bus*, const char*, const char*, const char*, 
 
 int StatusNotifierItem::Ignore(sd_bus_message* call, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(call, "");
+}
+
+int StatusNotifierItem::Click(sd_bus_message* call, ItemClick click) {
+  // The reply first: what the click does may take a while or end us.
+  const int r = sd_bus_reply_method_return(call, "");
+  if (onClick_) onClick_(click);
+  return r;
+}
+
+int StatusNotifierItem::OnContextMenu(sd_bus_message* call, void* self, sd_bus_error*) {
+  return static_cast<StatusNotifierItem*>(self)->Click(call, ItemClick::kContextMenu);
+}
+
+int StatusNotifierItem::OnActivate(sd_bus_message* call, void* self, sd_bus_error*) {
+  return static_cast<StatusNotifierItem*>(self)->Click(call, ItemClick::kActivate);
+}
+
+int StatusNotifierItem::OnSecondaryActivate(sd_bus_message* call, void* self, sd_bus_error*) {
+  return static_cast<StatusNotifierItem*>(self)->Click(call, ItemClick::kSecondaryActivate);
 }
 
 }  // namespace quillomere::linux_shell

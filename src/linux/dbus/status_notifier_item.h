@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,18 @@ struct IconPixmap {
   std::vector<std::uint8_t> argb;
 };
 
+// The item's own calls, which hosts that do not open the exported menu make
+// instead (swaybar): a right click, a left click, a middle click.
+enum class ItemClick { kContextMenu, kActivate, kSecondaryActivate };
+
 class StatusNotifierItem {
  public:
-  StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures);
+  // `trayWithoutWatcher` names, when there is one, a tray on the display
+  // that cannot show such items (an XEmbed tray), for the line that says
+  // why there is no icon.
+  StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
+                     std::function<std::string()> trayWithoutWatcher = nullptr,
+                     std::function<void(ItemClick)> onClick = nullptr);
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
@@ -53,6 +63,10 @@ class StatusNotifierItem {
                          sd_bus_error*);
   static int GetMenu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*);
   static int Ignore(sd_bus_message* call, void*, sd_bus_error*);
+  static int OnContextMenu(sd_bus_message* call, void* self, sd_bus_error*);
+  static int OnActivate(sd_bus_message* call, void* self, sd_bus_error*);
+  static int OnSecondaryActivate(sd_bus_message* call, void* self, sd_bus_error*);
+  int Click(sd_bus_message* call, ItemClick click);
   static const sd_bus_vtable kVtable[];
 
   std::string Title() const;
@@ -65,6 +79,8 @@ class StatusNotifierItem {
   UniqueSlot watcherMatch_;
   UniqueSlot registerCall_;
   FailureLog& failures_;
+  std::function<std::string()> trayWithoutWatcher_;
+  std::function<void(ItemClick)> onClick_;
 };
 
 // ARGB32 in network order from premultiplied native ARGB pixels, as

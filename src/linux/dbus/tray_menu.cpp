@@ -4,14 +4,13 @@ namespace quillomere::linux_shell {
 
 std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine,
                                         TipLanguage language) {
-  const bool japanese = language == TipLanguage::kJapanese;
   return {
       {kPhaseItemId, phaseLine, false, false},
       {kEventsItemId, eventsLine, false, false},
       {2, "", true, true},
-      {kEndItemId, japanese ? "終了" : "Exit", true, false},
+      {kEndItemId, EndLabel(language), true, false},
       {4, "", true, true},
-      {kVersionItemId, japanese ? "バージョン" : "Version", true, false},
+      {kVersionItemId, VersionLabel(language), true, false},
   };
 }
 
@@ -19,6 +18,12 @@ MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId) {
   if (eventId != "clicked") return MenuAction::kNone;
   if (id == kEndItemId) return MenuAction::kQuit;
   if (id == kVersionItemId) return MenuAction::kShowVersion;
+  return MenuAction::kNone;
+}
+
+MenuAction ActionOfNotificationKey(std::string_view key) {
+  if (key == kEndActionKey) return MenuAction::kQuit;
+  if (key == kVersionActionKey) return MenuAction::kShowVersion;
   return MenuAction::kNone;
 }
 

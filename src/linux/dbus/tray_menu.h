@@ -29,6 +29,17 @@ inline constexpr std::int32_t kEndItemId = 3;
 inline constexpr std::int32_t kVersionItemId = 5;
 inline constexpr std::int32_t kEventsItemId = 6;
 
+// The two commands' labels: the Windows program's words, in English for a
+// user who does not read Japanese.
+inline const char* EndLabel(TipLanguage language) { return language == TipLanguage::kJapanese ? "終了" : "Exit"; }
+inline const char* VersionLabel(TipLanguage language) {
+  return language == TipLanguage::kJapanese ? "バージョン" : "Version";
+}
+// The same two commands as actions of a notification, for hosts that open
+// no exported menu (swaybar): the action keys.
+inline constexpr char kEndActionKey[] = "quit";
+inline constexpr char kVersionActionKey[] = "version";
+
 // The items below the root, top to bottom.
 std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine,
                                         TipLanguage language);
@@ -36,5 +47,8 @@ std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std:
 // What a dbusmenu event asks for: only a click on 終了 or バージョン does
 // anything; hovers, openings and unknown ids do nothing.
 MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId);
+
+// What a notification's action key asks for; unknown keys do nothing.
+MenuAction ActionOfNotificationKey(std::string_view key);
 
 }  // namespace quillomere::linux_shell

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/theme/moon_themes.h"
@@ -70,6 +71,12 @@ void RestoreThemeAfterCrash(FailureLog& failures) {
     return;
   }
   RestoreSavedTheme(*backend, saved, failures);
+}
+
+int RestoreSavedThemeNow() {
+  FailureLog failures([](std::string_view line) { std::cerr << "quillomere: " << line << '\n'; });
+  RestoreThemeAfterCrash(failures);
+  return 0;
 }
 
 void RemoveThemes() { RemoveMoonThemes(UserIconFolder(std::getenv("HOME")), DataIconFolder()); }

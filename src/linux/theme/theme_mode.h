@@ -39,6 +39,11 @@ std::optional<ThemeMode> StartThemeMode(const std::filesystem::path& cursorFolde
 // the desktop still shows the Moon's. Opens what it needs itself.
 void RestoreThemeAfterCrash(FailureLog& failures);
 
+// --restore-theme: the same on its own, for the guard (which runs it as a
+// process of its own, since GIO must not be used in a child forked from a
+// process with threads) and for a user. Returns the exit status.
+int RestoreSavedThemeNow();
+
 // Removes the Moon's themes (--remove-themes); the user's are never touched.
 void RemoveThemes();
 

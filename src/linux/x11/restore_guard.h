@@ -3,6 +3,9 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
+
+#include "linux/x11/user_arrow.h"
 
 // The pointer change outlives the program: the X server keeps it until it
 // resets, even after kill -9. A forked child waits on a pipe to the program
@@ -13,8 +16,10 @@ namespace quillomere::linux_shell {
 
 class RestoreGuard {
  public:
-  // Forks the child. Call before any other connection or file is opened, so
-  // that the child holds nothing of the program's. Empty when fork fails.
+  // Forks the child, in a process group of its own, so that a kill of the
+  // program's group leaves it to do its work. Call before any other
+  // connection or file is opened where possible; a child forked later
+  // closes what it inherited. Empty when fork fails.
   static std::optional<RestoreGuard> Start();
 
   RestoreGuard(RestoreGuard&& other) noexcept;
@@ -24,6 +29,17 @@ class RestoreGuard {
   // Without Dismiss the pipe closes as after a crash: the child restores.
   ~RestoreGuard();
 
+  // What the guard is to do with the root's cursor per pointer.
+  void Tell(const RootDeviceEnd& rootDevice);
+
+  // The program's end of the pipe: poll(2) reports POLLERR once the guard
+  // has ended (killed, or the display gone); -1 after Dismiss.
+  int fd() const { return pipe_; }
+
+  // The guard ended before the program: a new one in its place, told what
+  // the old one knew. False when none could be started.
+  bool Replace();
+
   // The program restored the pointer itself (or never changed it): the child
   // ends without touching the display.
   void Dismiss();
@@ -32,6 +48,7 @@ class RestoreGuard {
   RestoreGuard(int pipe, pid_t child) : pipe_(pipe), child_(child) {}
   int pipe_ = -1;
   pid_t child_ = -1;
+  std::string told_;  // the last word on the root's cursor per pointer
 };
 
 }  // namespace quillomere::linux_shell

@@ -1,11 +1,16 @@
 #include "linux/x11/user_arrow.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 
+#include <X11/Xresource.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,37 +44,73 @@ std::optional<CursorSettings> ReadXSettings(Display* display) {
   return ParseXSettingsCursor(std::vector<std::uint8_t>(data, data + count));
 }
 
-int ScaledDefaultSize(Display* display) {
-  const char* dpiText = XGetDefault(display, "Xft", "dpi");
-  if (dpiText == nullptr) return kBaseCursorSize;
-  char* end = nullptr;
-  const double dpi = std::strtod(dpiText, &end);
-  if (end == dpiText || !(dpi >= kBaseDpi) || dpi > 16 * kBaseDpi) return kBaseCursorSize;
-  return static_cast<int>(std::lround(kBaseCursorSize * dpi / kBaseDpi));
+// A resource as the desktop's RESOURCE_MANAGER says now. Xlib reads the
+// property once, when the connection opens; a size changed later (xrdb)
+// would go unseen.
+std::optional<std::string> LiveResource(Display* display, const char* name, const char* className) {
+  const Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, RootWindow(display, 0), property, 0, 1 << 20, False, XA_STRING,
+                                        &type, &format, &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || type != XA_STRING || format != 8 || data == nullptr) return std::nullopt;
+  XrmInitialize();
+  const std::string text(reinterpret_cast<const char*>(data), count);
+  XrmDatabase database = XrmGetStringDatabase(text.c_str());
+  if (database == nullptr) return std::nullopt;
+  char* valueType = nullptr;
+  XrmValue value{};
+  std::optional<std::string> found;
+  if (XrmGetResource(database, name, className, &valueType, &value) && value.addr != nullptr) {
+    found = std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
+  }
+  XrmDestroyDatabase(database);
+  return found;
 }
 
-bool SizeIsSetByUser(Display* display) {
-  const char* resource = XGetDefault(display, "Xcursor", "size");
-  const char* environment = std::getenv("XCURSOR_SIZE");
-  return (resource != nullptr && std::atoi(resource) > 0) || (environment != nullptr && std::atoi(environment) > 0);
+int PositiveNumber(const std::optional<std::string>& text) {
+  return text ? std::max(0, std::atoi(text->c_str())) : 0;
+}
+
+int ScaledDefaultSize(Display* display) {
+  const std::optional<std::string> dpiText = LiveResource(display, "Xft.dpi", "Xft.Dpi");
+  if (!dpiText) return kBaseCursorSize;
+  char* end = nullptr;
+  const double dpi = std::strtod(dpiText->c_str(), &end);
+  if (end == dpiText->c_str() || !(dpi >= kBaseDpi) || dpi > 16 * kBaseDpi) return kBaseCursorSize;
+  return static_cast<int>(std::lround(kBaseCursorSize * dpi / kBaseDpi));
 }
 
 }  // namespace
 
+// The order libXcursor follows, with the resources read afresh.
 UserCursorTheme ReadUserCursorTheme(Display* display) {
   UserCursorTheme user;
   const std::optional<CursorSettings> settings = ReadXSettings(display);
+  const char* environmentTheme = std::getenv("XCURSOR_THEME");
   if (settings && settings->theme) {
     user.theme = *settings->theme;
-  } else if (const char* theme = XcursorGetTheme(display); theme != nullptr && *theme != '\0') {
-    user.theme = theme;
+  } else if (environmentTheme != nullptr && *environmentTheme != '\0') {
+    user.theme = environmentTheme;
+  } else if (const std::optional<std::string> theme = LiveResource(display, "Xcursor.theme", "Xcursor.Theme");
+             theme && !theme->empty()) {
+    user.theme = *theme;
   } else {
     user.theme = "default";
   }
+  const char* environmentSize = std::getenv("XCURSOR_SIZE");
+  const int fromEnvironment = environmentSize != nullptr ? std::max(0, std::atoi(environmentSize)) : 0;
+  const int fromResource = PositiveNumber(LiveResource(display, "Xcursor.size", "Xcursor.Size"));
   if (settings && settings->size) {
     user.size = *settings->size;
-  } else if (SizeIsSetByUser(display)) {
-    user.size = XcursorGetDefaultSize(display);
+  } else if (fromEnvironment > 0) {
+    user.size = fromEnvironment;
+  } else if (fromResource > 0) {
+    user.size = fromResource;
   } else {
     user.size = ScaledDefaultSize(display);
   }
@@ -96,21 +137,68 @@ bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image) {
   return true;
 }
 
-bool RestoreUserArrow(Display* display) {
+namespace {
+
+// The window manager's picture again, as a cursor of the restorer's.
+Cursor CursorFromPicture(Display* display, const RootCursor& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+    return None;
+  }
+  XcursorImage* image = XcursorImageCreate(picture.width, picture.height);
+  if (image == nullptr) return None;
+  image->xhot = static_cast<XcursorDim>(picture.xhot);
+  image->yhot = static_cast<XcursorDim>(picture.yhot);
+  std::copy(picture.pixels.begin(), picture.pixels.end(), image->pixels);
+  const Cursor cursor = XcursorImageLoadCursor(display, image);
+  XcursorImageDestroy(image);
+  return cursor;
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor the last restore left behind, on the root: its client is the
+// one to end at the next restore, once nothing shows its cursors any more.
+constexpr char kKeeperProperty[] = "_QUILLOMERE_ARROW_KEEPER";
+
+Cursor PreviousKeeper(Display* display, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_CURSOR,
+                                        &type, &format, &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || type != XA_CURSOR || format != 32 || count != 1 || data == nullptr) return None;
+  return static_cast<Cursor>(*reinterpret_cast<const unsigned long*>(data));
+}
+
+// Puts the arrow back on `display`; the arrow, or None when there is none.
+Cursor RestoreOn(Display* display, const RootDeviceEnd& rootDevice) {
   const UserCursorTheme user = ReadUserCursorTheme(display);
   const UniqueXcursorImages images = LoadUserArrowImages(user);
   if (!images) {
     std::cerr << "quillomere: the cursor theme \"" << user.theme << "\" has no arrow at " << user.size
               << " px to put back\n";
-    return false;
+    return None;
   }
   const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
-  if (arrow == None) return false;
+  if (arrow == None) return None;
   XFixesSetCursorName(display, arrow, kArrowNames[0]);
 
   bool shown = false;
   for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
     for (const char* name : kArrowNames) XFixesChangeCursorByName(display, arrow, name);
+    if (rootDevice.what == RootDeviceCursor::kRemove) SetRootDeviceCursor(display, None);
+    if (rootDevice.what == RootDeviceCursor::kArrow) SetRootDeviceCursor(display, arrow);
+    if (rootDevice.what == RootDeviceCursor::kPicture) {
+      const Cursor picture = CursorFromPicture(display, rootDevice.picture);
+      SetRootDeviceCursor(display, picture);
+      if (picture != None) XFreeCursor(display, picture);
+    }
     XSync(display, False);
     const UniqueXCursorImage now(XFixesGetCursorImage(display));
     // Only an arrow name says the pointer is over an arrow; an I-beam or a
@@ -119,9 +207,96 @@ bool RestoreUserArrow(Display* display) {
     shown = !IsArrowName(display, now->atom) || ShowsImage(*now, *images->images[0]);
   }
   if (!shown) std::cerr << "quillomere: the X server still shows another arrow after putting the user's back\n";
-  XFreeCursor(display, arrow);
-  XFlush(display);
+  return arrow;
+}
+
+}  // namespace
+
+// Every cursor that had an arrow's name now points at the restorer's arrow,
+// and the server lets nobody read a cursor whose client has gone and left
+// its place empty (XFixesGetCursorImage fails with BadAccess: screenshots,
+// VNC servers and recorders get no pointer). So the restore runs on a
+// connection of its own whose resources the server keeps after it closes
+// (RetainPermanent), as xsetroot keeps the root's background; the keeper of
+// the restore before is ended once the new arrow has taken its place.
+bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
+  const UniqueDisplay keeper(XOpenDisplay(DisplayString(display)));
+  if (!keeper) {
+    const Cursor arrow = RestoreOn(display, rootDevice);
+    if (arrow != None) XFreeCursor(display, arrow);
+    XFlush(display);
+    return arrow != None;
+  }
+  Display* own = keeper.get();
+  XSetCloseDownMode(own, RetainPermanent);
+  const Cursor arrow = RestoreOn(own, rootDevice);
+  if (arrow == None) {
+    XSetCloseDownMode(own, DestroyAll);
+    return false;
+  }
+  const Atom property = XInternAtom(own, kKeeperProperty, False);
+  XGrabServer(own);
+  const Cursor previous = PreviousKeeper(own, property);
+  XChangeProperty(own, DefaultRootWindow(own), property, XA_CURSOR, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&arrow), 1);
+  // Only a keeper still there: after a server reset the property is gone too.
+  if (previous != None && previous != arrow) XKillClient(own, previous);
+  XUngrabServer(own);
+  XSync(own, False);
   return true;
+}
+
+bool SetRootDeviceCursor(Display* display, Cursor cursor) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  int major = 2;
+  int minor = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+      XIQueryVersion(display, &major, &minor) != Success) {
+    return false;
+  }
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i) {
+    if (devices[i].use != XIMasterPointer) continue;
+    if (cursor == None) {
+      XIUndefineCursor(display, devices[i].deviceid, DefaultRootWindow(display));
+    } else {
+      XIDefineCursor(display, devices[i].deviceid, DefaultRootWindow(display), cursor);
+    }
+  }
+  XIFreeDeviceInfo(devices);
+  return true;
+}
+
+RootCursor ReadRootCursor(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes size{};
+  XGetWindowAttributes(display, root, &size);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window cover = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size.width),
+                                     static_cast<unsigned>(size.height), 0, 0, InputOnly, CopyFromParent,
+                                     CWOverrideRedirect, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  RootCursor shown;
+  if (const UniqueXCursorImage image(XFixesGetCursorImage(display)); image) {
+    shown.name = image->atom;
+    shown.serial = image->cursor_serial;
+    shown.width = image->width;
+    shown.height = image->height;
+    shown.xhot = image->xhot;
+    shown.yhot = image->yhot;
+    const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+    shown.pixels.reserve(count);
+    // XFixes hands 32-bit pixels out in longs.
+    for (std::size_t i = 0; i < count; ++i) shown.pixels.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+  }
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+  return shown;
 }
 
 bool IsArrowName(Display* display, Atom name) {

@@ -19,6 +19,24 @@ Cursor FromHandle(CursorHandle handle) { return static_cast<Cursor>(reinterpret_
 X11CursorSystem::X11CursorSystem(Display* display, std::filesystem::path cursorFolder, int size,
                                  FailureLog& failures)
     : display_(display), folder_(std::move(cursorFolder)), size_(size), failures_(failures) {
+  // The root's own cursor stays as the desktop made it (the server's, or
+  // a window manager's without a name); the Moon goes on the root per
+  // pointer instead, where nothing else the program does can lose it. A
+  // cursor the window manager had put there per pointer shows what the
+  // root showed before it was taken away.
+  RootCursor before = ReadRootCursor(display_);
+  perDevice_ = SetRootDeviceCursor(display_, None);
+  if (perDevice_) {
+    const bool windowManagers = ReadRootCursor(display_).serial != before.serial;
+    if (!windowManagers) {
+      rootDeviceEnd_.what = RootDeviceCursor::kRemove;
+    } else if (IsArrowName(display_, before.name)) {
+      rootDeviceEnd_.what = RootDeviceCursor::kArrow;
+    } else {
+      rootDeviceEnd_.what = RootDeviceCursor::kPicture;
+      rootDeviceEnd_.picture = std::move(before);
+    }
+  }
   XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
 }
 
@@ -67,7 +85,10 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   const auto found = loaded_.find(cursor);
   if (found == loaded_.end()) return false;
   for (const char* name : kArrowNames) XFixesChangeCursorByName(display_, cursor, name);
-  XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  // Not both: with the same cursor on the root and on the root per pointer,
+  // the server no longer lets a change by name reach windows below.
+  if (!perDevice_) XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  if (perDevice_) SetRootDeviceCursor(display_, cursor);
   XFlush(display_);
   // The server keeps what it uses; the previous cursor is no longer ours to hold.
   if (installed_ != None) XFreeCursor(display_, installed_);
@@ -78,13 +99,19 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   return true;
 }
 
+bool X11CursorSystem::SetSize(int size) {
+  if (size == size_) return false;
+  size_ = size;
+  return true;
+}
+
 void X11CursorSystem::DestroyCursor(CursorHandle handle) {
   const Cursor cursor = FromHandle(handle);
   if (loaded_.erase(cursor) > 0) XFreeCursor(display_, cursor);
 }
 
 bool X11CursorSystem::ReloadCursorScheme() {
-  const bool restored = RestoreUserArrow(display_);
+  const bool restored = RestoreUserArrow(display_, rootDeviceAtEnd());
   if (restored) {
     installedImages_.reset();
     kept_.reset();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cursor/cursor_system.h"
+#include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_handles.h"
 #include "session/failure_log.h"
 
@@ -36,6 +37,14 @@ class X11CursorSystem final : public CursorSystem {
   bool SetSystemArrow(CursorHandle cursor) override;
   void DestroyCursor(CursorHandle cursor) override;
   bool ReloadCursorScheme() override;
+
+  // The user's size from now on; true when it differs from the one before,
+  // and the Moon is to be loaded again.
+  bool SetSize(int size);
+
+  // What the end is to do with the root's cursor per pointer: the guard
+  // does the same.
+  const RootDeviceEnd& rootDeviceAtEnd() const { return rootDeviceEnd_; }
 
   // A program made a fresh arrow from the theme (toolkits do, for every new
   // window) and the pointer now shows it, not our Moon: the Moon is to go in
@@ -71,6 +80,8 @@ class X11CursorSystem final : public CursorSystem {
   bool ShowsOurs(const XFixesCursorImage& shown) const;
 
   Display* display_;
+  bool perDevice_ = false;  // the root's cursor set per pointer (XInput 2)
+  RootDeviceEnd rootDeviceEnd_;
   std::filesystem::path folder_;
   int size_;
   std::map<Cursor, Images> loaded_;  // handed out, not yet installed

@@ -1,0 +1,192 @@
+"""The program under real window managers and settings daemons from Debian,
+each started by the test on the test's own X server: what they do to the
+pointer that xfwm4 does not."""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from e2e_session import PROGRAM, THEME, Session, expected_phase
+
+DESKTOP = (900, 700)  # no window there: the root
+
+
+def wait_until(predicate, timeout=10.0, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+class WindowManagers(Session):
+    """openbox and i3 give the root a cursor per pointer device
+    (XIChangeCursor), which comes before the root's own cursor: openbox its
+    theme's arrow by name, i3 an arrow without a name."""
+
+    def start(self, name):
+        config = os.path.join(self.dir, name)
+        os.makedirs(config, exist_ok=True)
+        if name == "openbox":
+            command = ["openbox", "--sm-disable"]
+        else:
+            i3_config = os.path.join(config, "config")
+            with open(i3_config, "w") as f:
+                f.write("font pango:monospace 8\n")  # no bar: nothing on the probe windows' places
+            command = ["i3", "-c", i3_config]
+        server_cursor = self.pictures({"desktop": DESKTOP})
+        manager = self.spawn(command, env=dict(self.env, XDG_CONFIG_HOME=config), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        # Up when it owns the window manager selection of screen 0.
+        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0), name + " did not start")
+
+        # Ready when its arrow has replaced the server's cursor on the desktop.
+        def arrow_set():
+            self.probe("warp", DESKTOP[0], DESKTOP[1] + 1)
+            return self.pictures({"desktop": DESKTOP}) != server_cursor
+        self.assertTrue(wait_until(arrow_set), name + " set no cursor on the root")
+        return manager
+
+    def places(self):
+        centres = self.probe_windows()
+        return {"named arrow": centres["named"], "no cursor of its own": centres["none"], "desktop": DESKTOP}
+
+    def test_the_moon_over_windows_without_a_cursor_the_desktop_and_named_arrows_and_theirs_back(self):
+        for manager in ("i3", "openbox"):
+            process = self.start(manager)
+            places = self.places()
+            before = self.pictures(places)
+            for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
+                with self.subTest(manager=manager, signal=sent.name):
+                    program = self.start_program()
+                    name = self.wait_for_moon()
+                    self.assert_everywhere(places, lambda: self.shows_file(name), "the Moon under " + manager)
+                    program.send_signal(sent)
+                    self.assertEqual(self.end_program(program)[0], status)
+                    # The window manager's arrow on the desktop too, not the server's cross.
+                    self.assert_as_before(places, before, manager + "'s arrows after the Moon")
+            process.terminate()
+            process.wait()
+            self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 1))
+
+
+class XEmbedTray(Session):
+    """trayer shows only XEmbed icons: without a StatusNotifierWatcher the
+    program says exactly that, once, and the pointer changes all the same."""
+
+    def test_says_why_there_is_no_icon(self):
+        cases = [("trayer", ["trayer", "--edge", "top", "--SetDockType", "false"],
+                  "quillomere: the tray here (_NET_SYSTEM_TRAY_S0) shows only XEmbed icons and no "
+                  "StatusNotifierWatcher runs: no icon; start one (see the README) or end the program with "
+                  "quillomere --quit\n"),
+                 ("no tray at all", None, "quillomere: no tray to show the icon in (")]
+        for what, tray, line in cases:
+            with self.subTest(tray=what):
+                if tray:
+                    holder = self.spawn(tray, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    self.assertTrue(wait_until(lambda: self.probe("owner", "_NET_SYSTEM_TRAY_S0").returncode == 0),
+                                    "trayer did not start")
+                program = self.start_program()
+                self.wait_for_moon()
+                time.sleep(0.5)  # the watcher's answer
+                program.terminate()
+                status, err = self.end_program(program)
+                self.assertEqual(status, 0)
+                self.assertEqual(err.count(line), 1, err)
+                self.assertEqual(sum("tray" in text for text in err.splitlines()), 1, err)  # one line
+                if tray:
+                    holder.kill()
+                    holder.wait()
+
+
+class Swaybar(Session):
+    """A real sway, headless, whose swaybar is the tray and its own
+    StatusNotifierWatcher. sway refuses root: it runs as a user the test
+    makes. Headless sway has no pointer device, so the clicks swaybar would
+    turn into ContextMenu and Activate are made by the fake host in
+    tray_test.py."""
+    USER = "quillomere-sway"
+
+    def test_the_icon_registers_with_swaybar_and_the_program_ends_cleanly(self):
+        if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--system", "--no-create-home", self.USER], check=True)
+        runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
+        self.addCleanup(shutil.rmtree, runtime, True)
+        shutil.chown(runtime, self.USER)
+        driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sway_driver.py")
+        env = ["PATH=/usr/bin:/bin", "HOME=" + runtime, "DISPLAY=" + self.env["DISPLAY"], "LANG=C.UTF-8", "TZ=UTC",
+               "XCURSOR_THEME=" + THEME]
+        result = subprocess.run(["runuser", "-u", self.USER, "--", "env", "-i", *env, "dbus-run-session", "--",
+                                 "/usr/bin/python3", driver, PROGRAM, runtime],
+                                capture_output=True, text=True, timeout=120)
+        records = [json.loads(line) for line in result.stdout.splitlines()]
+        steps = {key: record[key] for record in records for key in record}
+        self.assertEqual(steps.get("registered"), [steps.get("registered", [""])[0]], result.stdout + result.stderr)
+        self.assertTrue(steps["registered"][0].endswith("/StatusNotifierItem"))
+        _, line = expected_phase(japanese=False)  # the C locale reads English
+        self.assertTrue(steps["title"].startswith("Quillomere: " + line + " / "), steps["title"])
+        self.assertEqual(steps["ended"], 0, steps["stderr"])
+        self.assertNotIn("AddressSanitizer", steps["stderr"])
+
+
+class CursorSizeSettings(Session):
+    """A size changed in the desktop's settings while the program runs: the
+    Moon follows within a second, and the arrow comes back at that size."""
+
+    def xsettingsd(self, size):
+        config = os.path.join(self.dir, "xsettingsd.conf")
+        with open(config, "w") as f:
+            f.write("Gtk/CursorThemeName \"%s\"\nGtk/CursorThemeSize %d\n" % (THEME, size))
+        if getattr(self, "daemon", None) is None:
+            self.daemon = self.spawn(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            self.assertTrue(wait_until(lambda: self.probe("owner", "_XSETTINGS_S0").returncode == 0),
+                            "xsettingsd did not start")
+        else:
+            self.daemon.send_signal(signal.SIGHUP)  # xsettingsd reads its file again
+
+    def resources(self, size):
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input="Xcursor.size: %d\n" % size, text=True, env=self.env,
+                       check=True)
+
+    def test_the_moon_follows_xsettingsd_and_the_resources(self):
+        without_size = {k: v for k, v in self.env.items() if k != "XCURSOR_SIZE"}
+        cases = [
+            # (what changes, program's environment, whether it is set before the start)
+            ("xsettingsd", self.env, True),
+            ("xsettingsd", self.env, False),  # a settings daemon that starts after the program
+            ("resources", without_size, True),
+        ]
+        centres = self.probe_windows()
+        for source, env, before_start in cases:
+            with self.subTest(source=source, before_start=before_start):
+                change = getattr(self, source)
+                if before_start:
+                    change(32)
+                program = self.start_program(env=env)
+                name, _ = expected_phase()
+                nominal = 32 if before_start else 24
+                self.assert_everywhere({"named": centres["named"]},
+                                       lambda: self.shows_file(name, size=nominal), "the Moon at the first size")
+                change(48)
+                self.assert_everywhere(centres, lambda: self.shows_file(name, size=48, wait=2),
+                                       "the Moon at the new size")
+                program.terminate()
+                self.assertEqual(self.end_program(program)[0], 0)
+                self.assert_everywhere({"named": centres["named"]},
+                                       lambda: self.probe("matches-theme", THEME, 48, 2), "the arrow at the new size")
+                if getattr(self, "daemon", None):
+                    self.daemon.kill()
+                    self.daemon.wait()
+                    self.daemon = None
+                subprocess.run(["xrdb", "-nocpp", "-remove"], input="", text=True, env=self.env)
+
+
+if __name__ == "__main__":
+    unittest.main()
