@@ -53,14 +53,20 @@ class WindowManagers(Session):
         self.assertTrue(wait_until(arrow_set), name + " set no cursor on the root")
         return manager
 
-    def places(self):
+    def places(self, manager):
         centres = self.probe_windows()
-        return {"named arrow": centres["named"], "no cursor of its own": centres["none"], "desktop": DESKTOP}
+        places = {"named arrow": centres["named"], "no cursor of its own": centres["none"], "desktop": DESKTOP}
+        if manager == "openbox":
+            # A framed window without a cursor (as xeyes), and its title bar.
+            # i3's frames keep their unnamed arrow: a limit the README states.
+            framed = self.probe_windows(("managed-window",))
+            places.update({"framed, no cursor": framed["managed"], "title bar": framed["title"]})
+        return places
 
     def test_the_moon_over_windows_without_a_cursor_the_desktop_and_named_arrows_and_theirs_back(self):
         for manager in ("i3", "openbox"):
             process = self.start(manager)
-            places = self.places()
+            places = self.places(manager)
             before = self.pictures(places)
             for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
                 with self.subTest(manager=manager, signal=sent.name):

@@ -98,7 +98,7 @@ class Session(unittest.TestCase):
     def probe_windows(self, command=("windows",)):
         """Maps the probe windows; returns {kind: (x, y)} of their centres."""
         holder = self.spawn([PROBE, *map(str, command)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        count = 3 if command[0] == "windows" else 1
+        count = {"windows": 3, "managed-window": 2}.get(command[0], 1)
         centres = {}
         for _ in range(count):
             kind, x, y = holder.stdout.readline().split()

@@ -5,6 +5,9 @@
 //                         "KIND X Y" for each centre; keeps them until stdin closes
 //   fresh-window X Y      the same with one theme-named window at X,Y, made now
 //   text-window X Y       one window with the theme's I-beam (xterm) at X,Y
+//   managed-window        one window without a cursor that the window manager
+//                         frames; prints "managed X Y" for its centre and
+//                         "title X Y" for a point of the frame above it
 //   warp X Y              moves the pointer
 //   read                  prints the cursor on show: name, size, hotspot, serial
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
@@ -104,6 +107,32 @@ int Windows(Display* display) {
 int FreshWindow(Display* display, int x, int y, const char* cursor, const char* kind) {
   MapWindow(display, x, y, XcursorLibraryLoadCursor(display, cursor));
   std::printf("%s %d %d\n", kind, x + kWindowSize / 2, y + kWindowSize / 2);
+  HoldUntilStdinCloses(display);
+  return 0;
+}
+
+int ManagedWindow(Display* display) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+  attributes.event_mask = StructureNotifyMask;
+  const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWindowSize, kWindowSize, 0,
+                                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
+                                      &attributes);
+  XMapWindow(display, window);
+  // Framed and shown: reparented into the frame, then mapped.
+  bool reparented = false;
+  for (;;) {
+    XEvent event;
+    XWindowEvent(display, window, StructureNotifyMask, &event);
+    if (event.type == ReparentNotify) reparented = true;
+    if (event.type == MapNotify && reparented) break;
+  }
+  XSync(display, False);
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  std::printf("managed %d %d\ntitle %d %d\n", x + kWindowSize / 2, y + kWindowSize / 2, x + kWindowSize / 2, y - 8);
   HoldUntilStdinCloses(display);
   return 0;
 }
@@ -284,6 +313,7 @@ int main(int argc, char** argv) {
   const auto wait = [&](std::size_t i) { return args.size() > i ? std::atof(argv[i + 1]) : 0.0; };
   if (command == "windows" && args.size() == 1) return Windows(d);
   if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "left_ptr", "fresh");
+  if (command == "managed-window" && args.size() == 1) return ManagedWindow(d);
   if (command == "text-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "xterm", "text");
   if (command == "warp" && args.size() == 3) return Warp(d, number(1), number(2));
   if (command == "read" && args.size() == 1) return Read(d);
