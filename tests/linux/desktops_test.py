@@ -10,19 +10,9 @@ import tempfile
 import time
 import unittest
 
-from e2e_session import PROGRAM, THEME, Session, expected_phase
+from e2e_session import PROGRAM, THEME, Session, expected_phase, wait_until
 
 DESKTOP = (900, 700)  # no window there: the root
-
-
-def wait_until(predicate, timeout=10.0, step=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
 
 
 class WindowManagers(Session):

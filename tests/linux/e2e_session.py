@@ -30,6 +30,17 @@ SIZE = 24
 WAIT = 5.0  # seconds a change may take before the test says no
 
 
+def wait_until(predicate, timeout=15.0, step=0.05):
+    """The predicate's first true value within the timeout, else its last."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
 def expected_record(hemisphere="north"):
     """What quillomere-phase --json says of now."""
     at = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")

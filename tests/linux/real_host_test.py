@@ -10,21 +10,12 @@ import unittest
 
 import dbus
 
-from e2e_session import PROBE, Session
+from e2e_session import PROBE, Session, wait_until
 
 ICON_AT = (16, 16)  # the first icon of a 32 px bar at the top left
 MENU_AREA = (0, 34, 200, 110)  # x0, y0, x1, y1 below the bar
 END_ROW_Y = 98  # 終了, the third row of the menu (below the two phase lines) as this host draws it
 
-
-def wait_until(predicate, timeout=15.0, step=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
 
 
 class RealTrayHost(Session):
