@@ -16,6 +16,7 @@ CURSORS = "/usr/share/quillomere/cursors"
 class InstalledPackage(Session):
     def test_the_moon_from_the_installed_files_and_the_arrow_back(self):
         centres = self.probe_windows()
+        before = self.pictures(centres)
         program = self.spawn([INSTALLED], cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
         def shows_the_moon():
@@ -27,7 +28,7 @@ class InstalledPackage(Session):
         self.assert_everywhere(centres, shows_the_moon, "the Moon")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(program)[0], 0)
-        self.assert_everywhere(centres, self.shows_theme_arrow, "the user's arrow")
+        self.assert_as_before(centres, before, "the user's arrow, and the root's own cursor")
 
     def test_the_autostart_entry_names_the_installed_program(self):
         config = os.path.join(self.dir, "config")
