@@ -1,14 +1,9 @@
 #include "linux/linux_shell.h"
 
 #include <poll.h>
-#include <sys/inotify.h>
-#include <sys/signalfd.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,16 +23,16 @@
 #include "linux/dbus/tray_icon_file.h"
 #include "linux/desktop/data_folder.h"
 #include "linux/desktop/session_kind.h"
+#include "linux/loop_descriptors.h"
 #include "linux/poll_loop.h"
-#include "linux/x11/display_claim.h"
 #include "linux/x11/reapply_limit.h"
 #include "linux/theme/theme_mode.h"
 #include "linux/x11/restore_guard.h"
-#include "linux/x11/settings_watch.h"
 #include "linux/x11/user_arrow.h"
 #include "linux/x11/x11_cursor_system.h"
 #include "linux/x11/x11_error_log.h"
 #include "linux/x11/x11_handles.h"
+#include "linux/x11/x11_side.h"
 #include "platform/clock.h"
 #include "platform/user_language.h"
 #include "platform/user_region.h"
@@ -59,97 +54,7 @@ namespace fs = std::filesystem;
 // A few reapplies a second at most, whatever answers our arrow with its own.
 constexpr std::int64_t kReapplyGapMs = 250;
 
-std::int64_t MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
-
-// A file descriptor closed with its owner.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-sigset_t EndingSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
-  return signals;
-}
-
-// Blocked before any thread exists (GIO starts its own for GSettings), so
-// that every thread inherits the mask and the signals reach only the loop.
-void BlockEndingSignals() {
-  const sigset_t signals = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
-
-UniqueFd MakeSignalFd() {
-  const sigset_t signals = EndingSignals();
-  return UniqueFd(signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK));
-}
-
-// The program sleeps until what it shows changes, on the wall clock the
-// Moon is computed from: an absolute CLOCK_REALTIME timer, cancelled (and so
-// woken at once, with ECANCELED) when the clock is set by hand, by NTP
-// stepping it or by a resume.
-UniqueFd MakeWakeTimer() { return UniqueFd(timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK)); }
-
-bool ArmWakeTimer(int timer, std::int64_t utcSeconds) {
-  itimerspec at{};
-  at.it_value.tv_sec = static_cast<std::time_t>(utcSeconds);
-  return timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0;
-}
-
-// The system's zone is /etc/localtime (a link that timedated and the
-// installers replace by a rename) and Debian's /etc/timezone; a watch on the
-// folder sees a replacement, which one on the file would not.
-UniqueFd MakeZoneWatch() {
-  UniqueFd watch(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-  if (watch.get() >= 0 &&
-      inotify_add_watch(watch.get(), "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
-    return UniqueFd();
-  }
-  return watch;
-}
-
-// Whether the events waiting on the watch touched the zone's files.
-bool ZoneFilesChanged(int watch) {
-  alignas(inotify_event) char buffer[4096];
-  bool changed = false;
-  ssize_t length = 0;
-  while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0) {
-        const std::string_view name(event->name);
-        changed = changed || name == "localtime" || name == "timezone";
-      }
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  return changed;
-}
-
-void Drain(int fd) {
-  char buffer[256];
-  while (::read(fd, buffer, sizeof buffer) > 0) {
-  }
-}
 
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
@@ -162,44 +67,6 @@ struct Tray {
   NotificationMenu notificationMenu;  // for hosts that open no exported menu
   StatusNotifierItem item;
 };
-
-// The X display and, where the program has its cursors, the Moon on it.
-struct X11Side {
-  UniqueDisplay display;
-  std::optional<DisplayClaim> claim;  // gone before the display closes
-  int xfixesEvent = 0;
-  std::unique_ptr<X11CursorSystem> cursors;  // null without the program's cursor files
-  std::unique_ptr<CursorSettingsWatch> settings;  // with the cursors
-};
-
-// Opens the display the program changes the pointer on and claims it, so
-// that `another` is set when a copy runs there already. Without our own
-// folder there is nothing to install: the pointer stays as it is rather than
-// coming from wherever the program was started, and no cursor notice is
-// asked for.
-std::optional<X11Side> OpenX11(const std::optional<fs::path>& dataFolder, FailureLog& failures, bool& another) {
-  X11Side side;
-  side.display.reset(XOpenDisplay(nullptr));
-  if (!side.display) return std::nullopt;
-  Display* display = side.display.get();
-  int errorBase = 0;
-  if (!XFixesQueryExtension(display, &side.xfixesEvent, &errorBase)) {
-    std::cerr << "quillomere: the X server has no XFIXES: the pointer cannot change\n";
-    return std::nullopt;
-  }
-  if (std::optional<DisplayClaim> claim = DisplayClaim::Take(display)) side.claim.emplace(std::move(*claim));
-  if (!side.claim) {
-    std::cerr << "quillomere: already running on the display " << DisplayString(display) << '\n';
-    another = true;
-    return std::nullopt;
-  }
-  if (dataFolder) {
-    side.settings = std::make_unique<CursorSettingsWatch>(display);
-    side.cursors = std::make_unique<X11CursorSystem>(display, *dataFolder / "cursors",
-                                                     ReadUserCursorTheme(display).size, failures);
-  }
-  return side;
-}
 
 class LinuxShell {
  public:
