@@ -36,7 +36,8 @@ SleepingResults SimulateSleeping(const SleepingSpan& span) {
   while (now < span.toUtc) {
     session.Tick(now);
     ++r.wakes;
-    ++wakesPerDay[now / kSecondsPerDay];
+    // Days before 1970 too: rounded down, not toward zero.
+    ++wakesPerDay[(now >= 0 ? now : now - (kSecondsPerDay - 1)) / kSecondsPerDay];
     const ShownPhase shown = ShownPhaseAt(now);
     const TipMoment tip = session.tip();
     const std::int64_t next = session.NextChangeAfter(now);
