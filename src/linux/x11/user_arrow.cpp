@@ -24,6 +24,22 @@ namespace {
 constexpr int kBaseCursorSize = 24;
 constexpr double kBaseDpi = 96.0;
 
+// An 8-bit property of `type` on a window, read whole up to `maxLongs` (in
+// the protocol's 32-bit units); empty when it is missing or of another kind.
+std::optional<std::string> ReadBytesProperty(Display* display, Window window, Atom property, Atom type,
+                                             long maxLongs) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False, type, &actualType, &format,
+                                        &count, &after, &data);
+  const UniqueXData<unsigned char> owned(data);
+  if (status != Success || actualType != type || format != 8 || data == nullptr) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data), count);
+}
+
 // The XSETTINGS property of the screen's settings manager, if one runs.
 std::optional<CursorSettings> ReadXSettings(Display* display) {
   const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
@@ -31,36 +47,21 @@ std::optional<CursorSettings> ReadXSettings(Display* display) {
   const Window owner = XGetSelectionOwner(display, selectionAtom);
   if (owner == None) return std::nullopt;
   const Atom settingsAtom = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
   // A quarter of a megabyte is far more than any desktop's settings.
-  const int status = XGetWindowProperty(display, owner, settingsAtom, 0, 65536, False, settingsAtom, &type, &format,
-                                        &count, &after, &data);
-  const UniqueXData<unsigned char> owned(data);
-  if (status != Success || type != settingsAtom || format != 8 || data == nullptr) return std::nullopt;
-  return ParseXSettingsCursor(std::vector<std::uint8_t>(data, data + count));
+  const std::optional<std::string> data = ReadBytesProperty(display, owner, settingsAtom, settingsAtom, 65536);
+  if (!data) return std::nullopt;
+  return ParseXSettingsCursor(std::vector<std::uint8_t>(data->begin(), data->end()));
 }
 
 // A resource as the desktop's RESOURCE_MANAGER says now. Xlib reads the
 // property once, when the connection opens; a size changed later (xrdb)
 // would go unseen.
 std::optional<std::string> LiveResource(Display* display, const char* name, const char* className) {
-  const Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, RootWindow(display, 0), property, 0, 1 << 20, False, XA_STRING,
-                                        &type, &format, &count, &after, &data);
-  const UniqueXData<unsigned char> owned(data);
-  if (status != Success || type != XA_STRING || format != 8 || data == nullptr) return std::nullopt;
+  const std::optional<std::string> text = ReadBytesProperty(
+      display, RootWindow(display, 0), XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 1 << 20);
+  if (!text) return std::nullopt;
   XrmInitialize();
-  const std::string text(reinterpret_cast<const char*>(data), count);
-  XrmDatabase database = XrmGetStringDatabase(text.c_str());
+  XrmDatabase database = XrmGetStringDatabase(text->c_str());
   if (database == nullptr) return std::nullopt;
   char* valueType = nullptr;
   XrmValue value{};
