@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from e2e_session import PROGRAM, THEME, Session, expected_phase, wait_until
+from e2e_session import PROGRAM, THEME, Session, copy_for_user, expected_phase, wait_until
 
 DESKTOP = (900, 700)  # no window there: the root
 
@@ -116,10 +116,12 @@ class Swaybar(Session):
         self.addCleanup(shutil.rmtree, runtime, True)
         shutil.chown(runtime, self.USER)
         driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sway_driver.py")
+        program = copy_for_user(runtime, self.USER, driver)
+        driver = os.path.join(runtime, "sway_driver.py")
         env = ["PATH=/usr/bin:/bin", "HOME=" + runtime, "DISPLAY=" + self.env["DISPLAY"], "LANG=C.UTF-8", "TZ=UTC",
                "XCURSOR_THEME=" + THEME]
         result = subprocess.run(["runuser", "-u", self.USER, "--", "env", "-i", *env, "dbus-run-session", "--",
-                                 "/usr/bin/python3", driver, PROGRAM, runtime],
+                                 "/usr/bin/python3", driver, program, runtime],
                                 capture_output=True, text=True, timeout=120)
         records = [json.loads(line) for line in result.stdout.splitlines()]
         steps = {key: record[key] for record in records for key in record}

@@ -41,6 +41,22 @@ def wait_until(predicate, timeout=15.0, step=0.05):
     return predicate()
 
 
+def copy_for_user(folder, user, *scripts):
+    """The program with its cursors, and the given scripts, copied into
+    `folder` and given to `user`: a test user may not reach the build tree
+    (a clone in a private temporary folder). Returns the program's path."""
+    bin_copy = os.path.join(folder, "bin")
+    os.makedirs(bin_copy, exist_ok=True)
+    shutil.copy2(PROGRAM, bin_copy)
+    shutil.copytree(os.path.join(BIN, "cursors"), os.path.join(bin_copy, "cursors"), dirs_exist_ok=True)
+    for script in scripts:
+        shutil.copy2(script, folder)
+    for top, dirs, files in os.walk(folder):
+        for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+            shutil.chown(name, user)
+    return os.path.join(bin_copy, "quillomere")
+
+
 def expected_record(hemisphere="north"):
     """What quillomere-phase --json says of now."""
     at = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")

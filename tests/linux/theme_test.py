@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from e2e_session import BIN, PROBE, PROGRAM, SIZE, Session, expected_phase
+from e2e_session import BIN, PROBE, PROGRAM, SIZE, Session, copy_for_user, expected_phase
 
 USER_THEME = "DMZ-White"  # from dmz-cursor-theme
 
@@ -281,7 +281,8 @@ class Sway(unittest.TestCase):
         self.assertIn(text, self.read_log(), what)
 
     def test_sway_takes_the_moon_theme_through_its_ipc_and_loads_it(self):
-        program = self.as_user(PROGRAM, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = self.as_user(copy_for_user(self.runtime, self.USER), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop, program)
         moon = "quillomere-" + expected_phase()[0]
         self.wait_in_log("Handling command 'seat * xcursor_theme quillomere-", "the theme through the IPC")
