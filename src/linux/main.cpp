@@ -24,8 +24,9 @@ constexpr char kUsage[] =
     "                   under $XDG_CONFIG_HOME, or ~/.config when that is not set)\n"
     "  --quit           ends the copy running on this display (or, without one, in this session)\n"
     "                   and waits until the pointer is back\n"
-    "  --remove-themes  removes the Moon's cursor themes from ~/.icons\n"
-    "  --restore-theme  puts back the cursor theme a copy that was killed left saved\n"
+    "  --remove-themes  puts your cursor theme back if the desktop still names one of the Moon's,\n"
+    "                   then removes the Moon's cursor themes (only folders the program made)\n"
+    "  --restore-theme  puts back the cursor setting a copy that was killed left saved\n"
     "  --help           shows this text\n"
     "  --version        shows the version\n";
 
@@ -54,10 +55,7 @@ int main(int argc, char** argv) {
   if (option == "--theme") return shell::RunShell(shell::ThemeRequest::kOn);
   if (option == "--no-theme") return shell::RunShell(shell::ThemeRequest::kOff);
   if (option == "--autostart") return shell::WriteAutostartEntry();
-  if (option == "--remove-themes") {
-    shell::RemoveThemes();
-    return 0;
-  }
+  if (option == "--remove-themes") return shell::RemoveThemes();
   if (option == "--restore-theme") return shell::RestoreSavedThemeNow();
   if (option == "--quit") return QuitRunningCopy();
   if (option == "--help") {

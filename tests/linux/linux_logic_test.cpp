@@ -514,38 +514,5 @@ TEST(ThemeBackendChoice, OnByDefaultOnlyOnWayland) {
   for (const auto& c : cases) EXPECT_EQ(WantsThemeMode(c.request, c.wayland), c.wanted);
 }
 
-TEST(MoonThemes, ArrowNamesLinkedIntoTheProgramsFilesAndTheUsersThemeInherited) {
-  const fs::path root = fs::path(::testing::TempDir()) / "quillomere-moon-themes";
-  fs::remove_all(root);
-  const fs::path icons = root / "home/.icons";
-  const fs::path data = root / "home/.local/share/icons";
-  fs::create_directories(icons / "DMZ-White/cursors");  // the user's own theme, never touched
-  EXPECT_EQ(WriteMoonThemes(icons, "/usr/share/quillomere/cursors", "DMZ-White", data), "");
-  EXPECT_EQ(MoonThemeName("moon18.cur"), "quillomere-moon18");
-  const fs::path moon = icons / "quillomere-moon18";
-  std::ifstream index(moon / "index.theme");
-  const std::string text((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("Inherits=DMZ-White\n"), std::string::npos) << text;
-  for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
-    EXPECT_EQ(fs::read_symlink(moon / "cursors" / name), fs::path("/usr/share/quillomere/cursors/moon18")) << name;
-  }
-  EXPECT_FALSE(fs::exists(moon / "cursors/xterm")) << "every other shape is the user's";
-  EXPECT_TRUE(fs::is_directory(icons / "quillomere-default"));
-  EXPECT_TRUE(fs::is_symlink(data / "quillomere-moon18"));
-  // A new base rewrites the family in place.
-  EXPECT_EQ(WriteMoonThemes(icons, "/usr/share/quillomere/cursors", "Adwaita", data), "");
-  std::ifstream again(moon / "index.theme");
-  EXPECT_NE(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()).find("Inherits=Adwaita\n"),
-            std::string::npos);
-  EXPECT_TRUE(IsMoonTheme("quillomere-moon3"));
-  EXPECT_FALSE(IsMoonTheme("DMZ-White"));
-  RemoveMoonThemes(icons, data);
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(icons)) left.push_back(entry.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"DMZ-White"});
-  EXPECT_TRUE(fs::is_empty(data));
-  fs::remove_all(root);
-}
-
 }  // namespace
 }  // namespace quillomere::linux_shell

@@ -59,4 +59,26 @@ const char* ThemeBackendName(ThemeBackendKind kind) {
   return "none";
 }
 
+const char* ThemeBackendId(ThemeBackendKind kind) {
+  switch (kind) {
+    case ThemeBackendKind::kGSettingsGnome:
+      return "gsettings-gnome";
+    case ThemeBackendKind::kGSettingsCinnamon:
+      return "gsettings-cinnamon";
+    case ThemeBackendKind::kGSettingsMate:
+      return "gsettings-mate";
+    case ThemeBackendKind::kPlasma:
+      return "plasma";
+    case ThemeBackendKind::kSway:
+      return "sway";
+    case ThemeBackendKind::kHyprland:
+      return "hyprland";
+    case ThemeBackendKind::kXfconf:
+      return "xfconf";
+    case ThemeBackendKind::kNone:
+      break;
+  }
+  return "none";
+}
+
 }  // namespace quillomere::linux_shell

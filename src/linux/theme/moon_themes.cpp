@@ -1,6 +1,14 @@
 #include "linux/theme/moon_themes.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "cursor/phase_cursor.h"
@@ -13,6 +21,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The mark: a key of the program's own in index.theme. Loaders ignore keys
+// they do not know.
+constexpr std::string_view kMark = "X-Quillomere-Made-By=quillomere\n";
+constexpr std::size_t kLargestIndex = 4096;
+constexpr std::string_view kLegacyComment = "Comment=The Moon of now as the arrow, made by Quillomere;";
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 // Every file the band table names, the default arrow among them.
 template <typename Visit>
 void ForEachCursorFile(Visit visit) {
@@ -23,19 +54,201 @@ void ForEachCursorFile(Visit visit) {
   }
 }
 
-// Replaces `link` by a symbolic link to `target`, whatever was there.
-bool Relink(const fs::path& target, const fs::path& link, std::error_code& error) {
-  fs::remove(link, error);
-  fs::create_symlink(target, link, error);
+std::string IndexTheme(std::string_view name, const std::string& baseTheme) {
+  return "[Icon Theme]\nName=" + std::string(name) +
+         "\nComment=The Moon of now as the arrow, made by Quillomere; every other pointer is " + baseTheme +
+         "'s\nInherits=" + baseTheme + "\n" + std::string(kMark);
+}
+
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// A folder of the user's, opened without following a link at its end.
+Fd OpenFolder(int at, const char* name) {
+  return Fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// A small regular file, read without following a link; false when it is not one.
+bool ReadSmallFile(int at, const char* name, std::string& text, std::size_t largest) {
+  const Fd fd(::openat(at, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > largest) {
+    return false;
+  }
+  text.clear();
+  char block[8192];
+  ssize_t got = 0;
+  while ((got = ::read(fd.get(), block, sizeof block)) > 0) {
+    text.append(block, static_cast<std::size_t>(got));
+    if (text.size() > largest) return false;
+  }
+  return got == 0;
+}
+
+bool WriteNewFile(int at, const char* name, const std::string& bytes) {
+  const Fd fd(::openat(at, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::string ReadLink(int at, const char* name) {
+  std::array<char, 4096> target{};
+  const ssize_t got = ::readlinkat(at, name, target.data(), target.size() - 1);
+  return got > 0 ? std::string(target.data(), static_cast<std::size_t>(got)) : std::string();
+}
+
+bool HasLine(const std::string& text, std::string_view line) {
+  return text.find("\n" + std::string(line)) != std::string::npos;
+}
+
+// A folder with the program's mark.
+bool IsOurFolder(int at, const std::string& name) {
+  const Fd folder = OpenFolder(at, name.c_str());
+  std::string index;
+  return folder && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) && HasLine(index, kMark);
+}
+
+// What an earlier version wrote in ~/.icons, in exactly its shape: an
+// index.theme of its words and links under the arrow names, nothing else.
+bool IsLegacyFolder(int at, const std::string& name) {
+  const Fd folder = OpenFolder(at, name.c_str());
+  std::string index;
+  if (!folder || !ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex)) return false;
+  if (index.rfind("[Icon Theme]\nName=" + name + "\n" + std::string(kLegacyComment), 0) != 0) return false;
+  const fs::path path = fs::path("/proc/self/fd") / std::to_string(folder.get());
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+    const std::string file = entry.path().filename().string();
+    if (file != "index.theme" && file != "cursors") return false;
+  }
+  const Fd cursors = OpenFolder(folder.get(), "cursors");
+  if (!cursors) return false;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path / "cursors", error)) {
+    const std::string file = entry.path().filename().string();
+    bool arrow = false;
+    for (const char* known : kArrowNames) arrow = arrow || file == known;
+    struct stat st {};
+    if (!arrow || ::fstatat(cursors.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+      return false;
+    }
+  }
   return !error;
 }
 
-std::string IndexTheme(std::string_view name, const std::string& baseTheme) {
-  std::string text = "[Icon Theme]\nName=" + std::string(name) +
-                     "\nComment=The Moon of now as the arrow, made by Quillomere; every other pointer is " +
-                     baseTheme + "'s\n";
-  if (!baseTheme.empty()) text += "Inherits=" + baseTheme + "\n";
-  return text;
+// Removes only what the program writes into one of its folders; a folder
+// the user has put more into stays, with that.
+bool RemoveOurFiles(int at, const std::string& name) {
+  {
+    const Fd folder = OpenFolder(at, name.c_str());
+    if (!folder) return false;
+    if (const Fd cursors = OpenFolder(folder.get(), "cursors"); cursors) {
+      for (const char* arrow : kArrowNames) ::unlinkat(cursors.get(), arrow, 0);
+    }
+    ::unlinkat(folder.get(), "cursors", AT_REMOVEDIR);
+    ::unlinkat(folder.get(), "index.theme", 0);
+  }
+  return ::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+int RenameAt(int at, const char* from, const char* to, unsigned flags) {
+  return static_cast<int>(::syscall(SYS_renameat2, at, from, at, to, flags));
+}
+
+// One theme, made whole under a name of its own beside the real one.
+bool MakeTheme(int at, const char* temporary, const std::string& name, const std::string& baseTheme,
+               const std::string& picture, std::string& failure) {
+  if (::mkdirat(at, temporary, 0755) != 0) {
+    failure = Errno(std::string("cannot make ") + temporary);
+    return false;
+  }
+  const Fd folder = OpenFolder(at, temporary);
+  bool ok = folder && WriteNewFile(folder.get(), "index.theme", IndexTheme(name, baseTheme)) &&
+            ::mkdirat(folder.get(), "cursors", 0755) == 0;
+  const Fd cursors = ok ? OpenFolder(folder.get(), "cursors") : Fd();
+  ok = ok && cursors && WriteNewFile(cursors.get(), kArrowNames[0], picture);
+  for (std::size_t i = 1; ok && i < kArrowNames.size(); ++i) {
+    ok = ::symlinkat(kArrowNames[0], cursors.get(), kArrowNames[i]) == 0;
+  }
+  if (!ok) failure = Errno("cannot write the theme " + name);
+  return ok;
+}
+
+// Whether an up-to-date theme of ours is already there.
+bool IsCurrent(int at, const std::string& name, const std::string& baseTheme, const std::string& picture) {
+  const Fd folder = OpenFolder(at, name.c_str());
+  std::string index;
+  std::string shown;
+  const Fd cursors = folder ? OpenFolder(folder.get(), "cursors") : Fd();
+  return cursors && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) &&
+         index == IndexTheme(name, baseTheme) &&
+         ReadSmallFile(cursors.get(), kArrowNames[0], shown, picture.size()) && shown == picture;
+}
+
+// The theme in the data folder: made where nothing stands, brought up to
+// date where ours stands (swapped in whole, so no loader sees half of it),
+// skipped where anything else does.
+bool WriteDataTheme(int at, const std::string& name, const std::string& baseTheme, const std::string& picture,
+                    const std::string& legacyLink, std::string& failure, bool& skipped) {
+  struct stat st {};
+  const bool there = ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (there && S_ISLNK(st.st_mode) && !legacyLink.empty() && ReadLink(at, name.c_str()) == legacyLink) {
+    // An earlier version's link to ~/.icons: ours, replaced by the folder.
+    ::unlinkat(at, name.c_str(), 0);
+    return WriteDataTheme(at, name, baseTheme, picture, {}, failure, skipped);
+  }
+  if (there && !(S_ISDIR(st.st_mode) && IsOurFolder(at, name))) {
+    skipped = true;
+    return true;
+  }
+  if (there && IsCurrent(at, name, baseTheme, picture)) return true;
+  const std::string temporary = "." + name + ".new-" + std::to_string(::getpid());
+  if (IsOurFolder(at, temporary)) RemoveOurFiles(at, temporary);
+  if (!MakeTheme(at, temporary.c_str(), name, baseTheme, picture, failure)) {
+    RemoveOurFiles(at, temporary);
+    return false;
+  }
+  const bool placed = there ? RenameAt(at, temporary.c_str(), name.c_str(), RENAME_EXCHANGE) == 0
+                            : RenameAt(at, temporary.c_str(), name.c_str(), RENAME_NOREPLACE) == 0;
+  if (!placed) failure = Errno("cannot put the theme " + name + " in place");
+  RemoveOurFiles(at, temporary);  // the old one after the exchange
+  return placed;
+}
+
+// The link in ~/.icons: made where nothing stands, kept where it is ours,
+// skipped where anything of the user's stands.
+bool LinkTheme(int at, const std::string& name, const std::string& target, std::string& failure, bool& skipped) {
+  struct stat st {};
+  if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode) && ReadLink(at, name.c_str()) == target) return true;
+    const bool ours = S_ISDIR(st.st_mode) && (IsLegacyFolder(at, name) || IsOurFolder(at, name));
+    if (!ours || !RemoveOurFiles(at, name)) {
+      skipped = true;
+      return true;
+    }
+  }
+  if (::symlinkat(target.c_str(), at, name.c_str()) != 0) {
+    failure = Errno("cannot link " + name);
+    return false;
+  }
+  return true;
+}
+
+Fd OpenIconFolder(const fs::path& folder, std::string& failure) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
+    failure = errno == ELOOP || errno == ENOTDIR
+                  ? folder.string() + " is a link or not a folder; the program writes only into folders"
+                  : Errno("cannot open " + folder.string());
+  }
+  return fd;
 }
 
 }  // namespace
@@ -46,58 +259,81 @@ std::string MoonThemeName(std::string_view cursorFile) {
 
 bool IsMoonTheme(std::string_view theme) { return theme.substr(0, kMoonThemePrefix.size()) == kMoonThemePrefix; }
 
+std::vector<std::string> MoonThemeNames() {
+  std::vector<std::string> names;
+  ForEachCursorFile([&](std::string_view file) { names.push_back(MoonThemeName(file)); });
+  return names;
+}
+
 fs::path UserIconFolder(const char* home) {
   if (home == nullptr || *home != '/') return {};
   return fs::path(home) / ".icons";
 }
 
-std::string WriteMoonThemes(const fs::path& iconFolder, const fs::path& cursorFolder, const std::string& baseTheme,
-                            const fs::path& dataIconFolder) {
-  std::string failure;
-  ForEachCursorFile([&](std::string_view file) {
-    if (!failure.empty()) return;
-    const std::string name = MoonThemeName(file);
-    const fs::path theme = iconFolder / name;
-    std::error_code error;
-    fs::create_directories(theme / "cursors", error);
-    if (error) {
-      failure = "cannot make " + (theme / "cursors").string() + ": " + error.message();
-      return;
-    }
-    // Written beside and moved in place: a loader never reads half a file.
-    const fs::path index = theme / "index.theme";
-    const fs::path fresh = theme / "index.theme.new";
-    {
-      std::ofstream out(fresh, std::ios::trunc);
-      out << IndexTheme(name, baseTheme);
-      if (!out.flush()) failure = "cannot write " + fresh.string();
-    }
-    if (failure.empty()) fs::rename(fresh, index, error);
-    if (failure.empty() && error) failure = "cannot write " + index.string() + ": " + error.message();
-    const fs::path picture = cursorFolder / std::string(XcursorName(file));
-    for (const char* arrow : kArrowNames) {
-      if (failure.empty() && !Relink(picture, theme / "cursors" / arrow, error)) {
-        failure = "cannot link " + (theme / "cursors" / arrow).string() + ": " + error.message();
-      }
-    }
-    if (failure.empty() && !dataIconFolder.empty() && dataIconFolder != iconFolder) {
-      // Welcome where newer loaders look; not needed where they do not.
-      std::error_code ignored;
-      fs::create_directories(dataIconFolder, ignored);
-      if (!ignored) Relink(theme, dataIconFolder / name, ignored);
-    }
-  });
-  return failure;
+fs::path DataIconFolder(const char* dataHome, const char* home) {
+  if (dataHome != nullptr && *dataHome == '/') return fs::path(dataHome) / "icons";
+  return home != nullptr && *home == '/' ? fs::path(home) / ".local" / "share" / "icons" : fs::path();
 }
 
-void RemoveMoonThemes(const fs::path& iconFolder, const fs::path& dataIconFolder) {
+MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path& iconFolder,
+                                  const fs::path& cursorFolder, const std::string& baseTheme) {
+  MoonThemesWritten written;
+  if (dataIconFolder.empty()) {
+    written.failure = "no folder for the Moon's cursor themes (neither XDG_DATA_HOME nor HOME is set)";
+    return written;
+  }
+  const Fd data = OpenIconFolder(dataIconFolder, written.failure);
+  if (!data) return written;
+  const bool links = !iconFolder.empty() && iconFolder.lexically_normal() != dataIconFolder.lexically_normal();
+  std::string linkFailure;
+  const Fd icons = links ? OpenIconFolder(iconFolder, linkFailure) : Fd();
   ForEachCursorFile([&](std::string_view file) {
+    if (!written.failure.empty()) return;
     const std::string name = MoonThemeName(file);
-    std::error_code error;
-    if (!iconFolder.empty()) fs::remove_all(iconFolder / name, error);
-    // Only our own link, never a folder of the same name that is not one.
-    if (!dataIconFolder.empty() && fs::is_symlink(dataIconFolder / name, error)) fs::remove(dataIconFolder / name, error);
+    const fs::path source = cursorFolder / std::string(XcursorName(file));
+    std::string picture;
+    // The program's own files: a cursor is far below a megabyte.
+    if (!ReadSmallFile(AT_FDCWD, source.c_str(), picture, 1 << 20)) {
+      written.failure = "cannot read " + source.string();
+      return;
+    }
+    bool skipped = false;
+    const std::string legacyLink = links ? (iconFolder / name).string() : std::string();
+    if (!WriteDataTheme(data.get(), name, baseTheme, picture, legacyLink, written.failure, skipped)) return;
+    if (!skipped && icons) {
+      if (!LinkTheme(icons.get(), name, (dataIconFolder / name).string(), written.failure, skipped)) return;
+    }
+    if (skipped) written.skipped.push_back(name);
   });
+  return written;
+}
+
+std::vector<std::string> RemoveMoonThemes(const fs::path& dataIconFolder, const fs::path& iconFolder) {
+  std::vector<std::string> left;
+  const Fd data = dataIconFolder.empty() ? Fd() : OpenFolder(AT_FDCWD, dataIconFolder.c_str());
+  const Fd icons = iconFolder.empty() ? Fd() : OpenFolder(AT_FDCWD, iconFolder.c_str());
+  for (const std::string& name : MoonThemeNames()) {
+    struct stat st {};
+    if (icons && ::fstatat(icons.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const bool ourLink = S_ISLNK(st.st_mode) && ReadLink(icons.get(), name.c_str()) == (dataIconFolder / name).string();
+      if (ourLink) {
+        ::unlinkat(icons.get(), name.c_str(), 0);
+      } else if (!(S_ISDIR(st.st_mode) && (IsLegacyFolder(icons.get(), name) || IsOurFolder(icons.get(), name)) &&
+                   RemoveOurFiles(icons.get(), name))) {
+        left.push_back((iconFolder / name).string() + " is not the program's; left as it is");
+      }
+    }
+    if (data && ::fstatat(data.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const bool legacyLink = S_ISLNK(st.st_mode) && ReadLink(data.get(), name.c_str()) == (iconFolder / name).string();
+      if (legacyLink) {
+        ::unlinkat(data.get(), name.c_str(), 0);
+      } else if (!(S_ISDIR(st.st_mode) && IsOurFolder(data.get(), name) && RemoveOurFiles(data.get(), name))) {
+        left.push_back((dataIconFolder / name).string() + " is not the program's (or holds files of the user's); "
+                       "left as it is");
+      }
+    }
+  }
+  return left;
 }
 
 }  // namespace quillomere::linux_shell

@@ -3,14 +3,21 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The family of small cursor themes the theme mode switches between, one per
 // picture: quillomere-moon1 ... quillomere-moon20 and quillomere-default.
 // Toolkits and compositors cache a theme by its name, so a new name makes
 // every one of them load the new picture, and no file is rewritten while a
-// program has it open. Each theme holds only the arrow names, as links to
-// the program's own Xcursor files, and inherits the user's theme for every
-// other shape (text, hand, resize, wait).
+// program has it open.
+//
+// Each theme is a real folder in $XDG_DATA_HOME/icons (where Flatpak shows
+// its programs the user's themes) holding its own copy of the picture under
+// the arrow names, so that a removed or moved install leaves themes that
+// still draw; it inherits the user's theme for every other shape. ~/.icons
+// gets a link to each, for loaders that search only there. The index.theme
+// of each carries a mark only the program writes: a folder or file without
+// it is the user's, and is never written, followed or removed.
 
 namespace quillomere::linux_shell {
 
@@ -22,20 +29,33 @@ std::string MoonThemeName(std::string_view cursorFile);
 // Whether a theme name is one of the family: never restored, never a base.
 bool IsMoonTheme(std::string_view theme);
 
-// The folder every Xcursor loader searches: ~/.icons (libXcursor 1.2.1
-// searches ~/.icons, /usr/share/icons and /usr/share/pixmaps, not
-// ~/.local/share/icons). Empty without HOME.
+// Every name of the family.
+std::vector<std::string> MoonThemeNames();
+
+// ~/.icons, which libXcursor 1.2.1 searches (with /usr/share/icons and
+// /usr/share/pixmaps, not ~/.local/share/icons). Empty without HOME.
 std::filesystem::path UserIconFolder(const char* home);
 
-// Writes (or brings up to date) every theme of the family in iconFolder,
-// inheriting `baseTheme`, with links into cursorFolder; where newer loaders
-// look ($XDG_DATA_HOME/icons, dataIconFolder) each gets a link too. Returns
-// an empty string on success, else what failed, for one line on stderr.
-std::string WriteMoonThemes(const std::filesystem::path& iconFolder, const std::filesystem::path& cursorFolder,
-                            const std::string& baseTheme, const std::filesystem::path& dataIconFolder);
+// $XDG_DATA_HOME/icons, or ~/.local/share/icons. Empty without either.
+std::filesystem::path DataIconFolder(const char* dataHome, const char* home);
 
-// Removes the family from iconFolder and its links from dataIconFolder; the
-// user's own themes are never touched.
-void RemoveMoonThemes(const std::filesystem::path& iconFolder, const std::filesystem::path& dataIconFolder);
+struct MoonThemesWritten {
+  std::string failure;                // nothing could be written, for one line on stderr
+  std::vector<std::string> skipped;   // names where something of the user's stands
+};
+
+// Writes (or brings up to date) every theme of the family in
+// dataIconFolder, inheriting `baseTheme`, with the pictures copied from
+// cursorFolder, and a link to each in iconFolder. A name where something
+// without the program's mark stands is skipped and said in `skipped`; the
+// caller never switches to it.
+MoonThemesWritten WriteMoonThemes(const std::filesystem::path& dataIconFolder, const std::filesystem::path& iconFolder,
+                                  const std::filesystem::path& cursorFolder, const std::string& baseTheme);
+
+// Removes the family: only folders with the program's mark and links to
+// them (and what earlier versions wrote, recognised by its exact shape).
+// Returns one line for each name it left alone.
+std::vector<std::string> RemoveMoonThemes(const std::filesystem::path& dataIconFolder,
+                                          const std::filesystem::path& iconFolder);
 
 }  // namespace quillomere::linux_shell

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "linux/theme/saved_theme.h"
+
 // How a desktop is told its cursor theme, each through its own interface.
 // The compositor and the toolkits follow that setting live, which is the one
 // way a program may change everybody's pointer on Wayland.
@@ -29,23 +31,44 @@ ThemeBackendKind ChooseThemeBackend(const DesktopEnvironment& environment, bool 
 
 const char* ThemeBackendName(ThemeBackendKind kind);
 
+// One word per backend, for the saved record: a user may run more than one
+// desktop, and each one's setting is its own.
+const char* ThemeBackendId(ThemeBackendKind kind);
+
+// The desktop's cursor setting as it reads now.
+struct ThemeReading {
+  ThemeSetting setting;     // exactly what the user's setting holds
+  std::string inForce;      // the theme the desktop uses: the value, or its default when unset or empty
+  bool shownKnown = true;   // false where the desktop cannot tell what it shows now (sway)
+  int size = 0;             // pixels; 0 when not said
+};
+
 class ThemeBackend {
  public:
   virtual ~ThemeBackend() = default;
 
-  // The desktop's cursor theme now, and its size in pixels (0: not said);
-  // an empty theme when the desktop cannot tell.
-  virtual std::string CurrentTheme() = 0;
-  virtual int CurrentSize() = 0;
+  // The setting now, from the desktop itself. False, with why, when the
+  // desktop cannot be asked (gone, not answering in time).
+  virtual bool Read(ThemeReading& reading, std::string& why) = 0;
 
-  // Makes `theme` the desktop's cursor theme at `size` (0: keep the size).
-  // False, with why in `why`, when the desktop refuses or is not there.
-  virtual bool SetTheme(const std::string& theme, int size, std::string& why) = 0;
+  // Makes one of the Moon's themes the desktop's at `size` (0: keep it).
+  virtual bool Show(const std::string& theme, int size, std::string& why) = 0;
+
+  // Puts `setting` back exactly: a value the user had, or no value at all.
+  virtual bool PutBack(const ThemeSetting& setting, int size, std::string& why) = 0;
+
+  // Whether Read reflects what Show and PutBack did; where not (sway keeps
+  // no query for it), the desktop's own yes to the command is all there is.
+  virtual bool ReadsBack() const { return true; }
 };
 
 // The backend of that kind, or null with why in `why` when it cannot work
 // here (no schema, no settings daemon, no socket). `bus` is the session bus,
 // for the backends that speak D-Bus; may be null.
 std::unique_ptr<ThemeBackend> MakeThemeBackend(ThemeBackendKind kind, sd_bus* bus, std::string& why);
+
+// How long any one question to a desktop may take: a desktop that does not
+// answer in time is taken as gone, so that nothing hangs the program.
+inline constexpr int kDesktopTimeoutMs = 3000;
 
 }  // namespace quillomere::linux_shell

@@ -1,13 +1,8 @@
 #include "linux/theme/theme_cursor_system.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "linux/theme/moon_themes.h"
 
 namespace quillomere::linux_shell {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -15,78 +10,122 @@ namespace {
 // session never holds two at once.
 CursorHandle const kThemeHandle = reinterpret_cast<CursorHandle>(1);
 
-bool SaveTheme(const fs::path& file, const std::string& theme) {
-  std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  {
-    std::ofstream out(file.string() + ".new", std::ios::trunc);
-    out << theme << '\n';
-    if (!out.flush()) return false;
+bool ShowsOurs(const ThemeReading& reading) { return IsMoonTheme(reading.inForce); }
+
+// A setting that can stand as the user's: no theme name of ours, and a
+// value that is a theme name (or empty).
+bool IsUsersSetting(const ThemeSetting& setting) {
+  return !setting.set || setting.theme.empty() || (IsThemeName(setting.theme) && !IsMoonTheme(setting.theme));
+}
+
+// Puts `setting` back and reads it back; true once the desktop says it.
+bool PutBackAndConfirm(ThemeBackend& backend, const ThemeSetting& setting, int size, FailureLog& failures) {
+  std::string why;
+  if (!backend.PutBack(setting, size, why)) {
+    failures.Report("cannot put the cursor setting " + Describe(setting) + " back: " + why);
+    return false;
   }
-  fs::rename(file.string() + ".new", file, error);
-  return !error;
-}
-
-}  // namespace
-
-fs::path SavedThemePath(const char* stateHome, const char* home) {
-  if (stateHome != nullptr && *stateHome == '/') return fs::path(stateHome) / "quillomere" / "cursor-theme";
-  if (home != nullptr && *home == '/') return fs::path(home) / ".local" / "state" / "quillomere" / "cursor-theme";
-  return {};
-}
-
-std::string ReadSavedTheme(const fs::path& file) {
-  std::ifstream in(file);
-  std::string theme;
-  std::getline(in, theme);
-  return IsMoonTheme(theme) ? std::string() : theme;
-}
-
-bool RestoreSavedTheme(ThemeBackend& backend, const fs::path& file, FailureLog& failures) {
-  if (file.empty()) return false;
-  const std::string saved = ReadSavedTheme(file);
-  bool restored = false;
-  if (!saved.empty() && IsMoonTheme(backend.CurrentTheme())) {
-    std::string why;
-    restored = backend.SetTheme(saved, 0, why);
-    if (!restored) failures.Report("cannot put the cursor theme " + saved + " back: " + why);
+  if (!backend.ReadsBack()) return true;
+  ThemeReading after;
+  if (!backend.Read(after, why)) {
+    failures.Report("cannot read the cursor setting back after putting " + Describe(setting) + " back: " + why);
+    return false;
   }
-  std::error_code error;
-  if (restored || !IsMoonTheme(backend.CurrentTheme())) fs::remove(file, error);
-  return restored;
-}
-
-ThemeCursorSystem::ThemeCursorSystem(ThemeBackend& backend, fs::path iconFolder, fs::path cursorFolder,
-                                     fs::path dataIconFolder, fs::path savedTheme, FailureLog& failures)
-    : backend_(backend),
-      iconFolder_(std::move(iconFolder)),
-      cursorFolder_(std::move(cursorFolder)),
-      dataIconFolder_(std::move(dataIconFolder)),
-      savedTheme_(std::move(savedTheme)),
-      failures_(failures) {
-  // A start after a crash of both: the user's theme first, then it is the base.
-  RestoreSavedTheme(backend_, savedTheme_, failures_);
-  FollowUserTheme();
-  size_ = backend_.CurrentSize();
-}
-
-bool ThemeCursorSystem::FollowUserTheme() {
-  const std::string now = backend_.CurrentTheme();
-  if (now.empty() || IsMoonTheme(now) || now == base_) return false;
-  base_ = now;
-  themesWritten_ = false;
-  // Saved before any change: the guard and the next start find it there.
-  if (!savedTheme_.empty() && !SaveTheme(savedTheme_, base_)) {
-    failures_.Report("cannot keep the user's cursor theme in " + savedTheme_.string());
+  if (after.setting != setting) {
+    failures.Report("the cursor setting " + Describe(setting) + " did not reach the desktop, which reads " +
+                    Describe(after.setting));
+    return false;
   }
   return true;
 }
 
-CursorHandle ThemeCursorSystem::LoadCursorFile(std::string_view bareName) {
-  if (iconFolder_.empty()) {
-    failures_.Report("no folder for the Moon's cursor themes (HOME is not set)");
-    return nullptr;
+void SayKept(const SavedTheme& saved, FailureLog& failures) {
+  failures.Report("the user's cursor setting stays saved in " + EscapedForLine(saved.file().string()) +
+                  "; the next start or `quillomere --restore-theme` puts it back");
+}
+
+}  // namespace
+
+PutBackResult PutBackSavedTheme(ThemeBackend& backend, const SavedTheme& saved, FailureLog& failures) {
+  const SavedTheme::Loaded loaded = saved.Load();
+  if (loaded.found == SavedTheme::Found::kRefused) failures.Report(loaded.why);
+  ThemeReading now;
+  std::string why;
+  if (!backend.Read(now, why)) {
+    failures.Report("cannot read the desktop's cursor setting: " + why);
+    if (loaded.found != SavedTheme::Found::kNone) SayKept(saved, failures);
+    return loaded.found == SavedTheme::Found::kNone ? PutBackResult::kNothingToDo : PutBackResult::kFailed;
   }
+  const bool record = loaded.found == SavedTheme::Found::kSetting;
+  // Where the desktop cannot tell what it shows, a record left behind says it.
+  const bool ours = now.shownKnown ? ShowsOurs(now) : record;
+  if (!ours) {
+    // The user's own choice is in force: a record has nothing left to do.
+    if (loaded.found != SavedTheme::Found::kNone) saved.Forget();
+    return PutBackResult::kNothingToDo;
+  }
+  const ThemeSetting target = record ? loaded.setting : ThemeSetting::Unset();
+  if (!PutBackAndConfirm(backend, target, now.size, failures)) {
+    SayKept(saved, failures);
+    return PutBackResult::kFailed;
+  }
+  saved.Forget();
+  return PutBackResult::kPutBack;
+}
+
+ThemeCursorSystem::ThemeCursorSystem(ThemeBackend& backend, ThemeFolders folders, SavedTheme saved,
+                                     FailureLog& failures)
+    : backend_(backend), folders_(std::move(folders)), saved_(std::move(saved)), failures_(failures) {}
+
+bool ThemeCursorSystem::Begin(std::string& why) {
+  // A start after a crash of both: the user's setting first.
+  if (PutBackSavedTheme(backend_, saved_, failures_) == PutBackResult::kFailed) {
+    why = "the user's cursor setting from an earlier run could not be put back";
+    return false;
+  }
+  ThemeReading now;
+  if (!backend_.Read(now, why)) return false;
+  if (now.shownKnown && ShowsOurs(now)) {
+    why = "the desktop still shows " + now.inForce + " and no setting of the user's is known";
+    return false;
+  }
+  if (!IsUsersSetting(now.setting) || !IsThemeName(now.inForce)) {
+    why = "the desktop's cursor setting \"" + EscapedForLine(now.setting.set ? now.setting.theme : now.inForce) +
+          "\" is not a cursor theme's name; it is left as it is";
+    return false;
+  }
+  user_ = now.setting;
+  base_ = now.inForce;
+  size_ = now.size;
+  return true;
+}
+
+bool ThemeCursorSystem::FollowUserTheme() {
+  ThemeReading now;
+  std::string why;
+  if (!backend_.Read(now, why)) return false;
+  if (!now.shownKnown || ShowsOurs(now) || now.setting == user_) return false;
+  if (!IsUsersSetting(now.setting) || !IsThemeName(now.inForce)) return false;
+  user_ = now.setting;
+  base_ = now.inForce;
+  themesWritten_ = false;
+  shown_.clear();
+  if (changed_) KeepRecord();
+  return true;
+}
+
+// The record before any change, and again whenever it is gone (a
+// `--restore-theme` run meanwhile) or names an older pick.
+bool ThemeCursorSystem::KeepRecord() {
+  const SavedTheme::Loaded loaded = saved_.Load();
+  if (loaded.found == SavedTheme::Found::kSetting && loaded.setting == user_) return true;
+  std::string why;
+  if (saved_.Save(user_, why)) return true;
+  failures_.Report("cannot keep the user's cursor setting: " + why + "; the desktop's theme is not changed");
+  return false;
+}
+
+CursorHandle ThemeCursorSystem::LoadCursorFile(std::string_view bareName) {
   loaded_ = MoonThemeName(bareName);
   return kThemeHandle;
 }
@@ -95,34 +134,59 @@ bool ThemeCursorSystem::SetSystemArrow(CursorHandle cursor) {
   if (cursor != kThemeHandle || loaded_.empty()) return false;
   // A theme the user picked meanwhile becomes the new base.
   FollowUserTheme();
+  if (!KeepRecord()) return false;
   if (!themesWritten_) {
-    const std::string failure = WriteMoonThemes(iconFolder_, cursorFolder_, base_, dataIconFolder_);
-    if (!failure.empty()) {
-      failures_.Report("the Moon's cursor themes cannot be written: " + failure + "; the pointer stays as it is");
+    const MoonThemesWritten written = WriteMoonThemes(folders_.dataIcons, folders_.icons, folders_.cursors, base_);
+    if (!written.failure.empty()) {
+      failures_.Report("the Moon's cursor themes cannot be written: " + written.failure +
+                       "; the pointer stays as it is");
       return false;
+    }
+    skipped_.clear();
+    for (const std::string& name : written.skipped) {
+      failures_.Report("something of the user's is named " + name + " in " + folders_.dataIcons.string() + " or " +
+                       folders_.icons.string() + "; it is left as it is, and that picture is not shown");
+      skipped_.insert(name);
     }
     themesWritten_ = true;
   }
+  if (skipped_.count(loaded_) > 0) return false;
+  // The desktop is told only of a change: every write reaches every program.
+  if (changed_ && shown_ == loaded_) {
+    ThemeReading now;
+    std::string why;
+    if (backend_.Read(now, why) && (!now.shownKnown || now.inForce == loaded_)) return true;
+  }
   std::string why;
-  if (!backend_.SetTheme(loaded_, size_, why)) {
+  if (!backend_.Show(loaded_, size_, why)) {
     failures_.Report("the desktop's cursor theme cannot be set: " + why + "; the pointer stays as it is");
     return false;
   }
   changed_ = true;
+  unconfirmed_ = false;
+  shown_ = loaded_;
   return true;
 }
 
 bool ThemeCursorSystem::ReloadCursorScheme() {
   if (!changed_) return true;
-  FollowUserTheme();
+  ThemeReading now;
   std::string why;
-  if (base_.empty() || !backend_.SetTheme(base_, size_, why)) {
-    failures_.Report("cannot put the cursor theme " + base_ + " back: " + why);
-    return true;  // nothing of ours to install in its place
+  if (backend_.Read(now, why) && now.shownKnown && !ShowsOurs(now)) {
+    // The user picked a theme of their own meanwhile: it stands.
+    changed_ = false;
+    saved_.Forget();
+    return true;
   }
   changed_ = false;
-  std::error_code error;
-  if (!savedTheme_.empty()) fs::remove(savedTheme_, error);
+  shown_.clear();
+  if (PutBackAndConfirm(backend_, user_, size_, failures_)) {
+    saved_.Forget();
+  } else {
+    unconfirmed_ = true;
+    SayKept(saved_, failures_);
+  }
+  // Nothing of ours is to be installed in its place, whatever happened.
   return true;
 }
 

@@ -2,9 +2,12 @@
 
 #include <gio/gio.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <iostream>
 
+#include "linux/dbus/bus_name.h"
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/theme/moon_themes.h"
 
@@ -31,16 +34,51 @@ ThemeBackendKind KindHere() {
   return ChooseThemeBackend(environment, HasGnomeSchema());
 }
 
-fs::path DataIconFolder() {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && *dataHome == '/') return fs::path(dataHome) / "icons";
-  const char* home = std::getenv("HOME");
-  return home != nullptr && *home == '/' ? fs::path(home) / ".local" / "share" / "icons" : fs::path();
+fs::path DataIconFolderHere() { return DataIconFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+
+void WriteLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
+
+// Whether a copy runs in this session: it owns the program's bus name. A
+// copy that has just ended may still hold it for a moment; the guard asks
+// right after, so the name is given a second to go.
+bool CopyRunsInSession(sd_bus* bus) {
+  if (bus == nullptr) return false;
+  for (int tries = 0; tries < 20; ++tries) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                     "NameHasOwner", &error, &reply, "s", kBusName);
+    int owned = 0;
+    if (r >= 0) sd_bus_message_read(reply, "b", &owned);
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    if (r < 0 || !owned) return false;
+    const timespec pause{0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  return true;
 }
 
-fs::path SavedThemeHere() { return SavedThemePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
+UniqueBus OpenUserBus() {
+  sd_bus* raw = nullptr;
+  UniqueBus bus(sd_bus_open_user(&raw) >= 0 ? raw : nullptr);
+  if (bus) sd_bus_set_method_call_timeout(bus.get(), static_cast<std::uint64_t>(kDesktopTimeoutMs) * 1000U);
+  return bus;
+}
+
+// The backend of the desktop here and its record; null (said) when none.
+std::unique_ptr<ThemeBackend> BackendHere(sd_bus* bus, FailureLog& failures) {
+  std::string why;
+  std::unique_ptr<ThemeBackend> backend = MakeThemeBackend(KindHere(), bus, why);
+  if (!backend) failures.Report("cannot reach the desktop's cursor setting: " + why);
+  return backend;
+}
 
 }  // namespace
+
+SavedTheme SavedThemeFor(ThemeBackendKind kind) {
+  return SavedTheme(SavedThemePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), ThemeBackendId(kind));
+}
 
 bool WantsThemeMode(ThemeRequest request, bool wayland) {
   if (request == ThemeRequest::kOff) return false;
@@ -53,33 +91,49 @@ std::optional<ThemeMode> StartThemeMode(const fs::path& cursorFolder, sd_bus* bu
   mode.kind = KindHere();
   mode.backend = MakeThemeBackend(mode.kind, bus, why);
   if (!mode.backend) return std::nullopt;
-  mode.cursors = std::make_unique<ThemeCursorSystem>(*mode.backend, UserIconFolder(std::getenv("HOME")),
-                                                     cursorFolder, DataIconFolder(), SavedThemeHere(), failures);
+  ThemeFolders folders{DataIconFolderHere(), UserIconFolder(std::getenv("HOME")), cursorFolder};
+  mode.cursors = std::make_unique<ThemeCursorSystem>(*mode.backend, std::move(folders), SavedThemeFor(mode.kind),
+                                                     failures);
+  if (!mode.cursors->Begin(why)) return std::nullopt;
   return mode;
 }
 
-void RestoreThemeAfterCrash(FailureLog& failures) {
-  const fs::path saved = SavedThemeHere();
-  std::error_code error;
-  if (saved.empty() || !fs::exists(saved, error)) return;
-  sd_bus* raw = nullptr;
-  UniqueBus bus(sd_bus_open_user(&raw) >= 0 ? raw : nullptr);
-  std::string why;
-  const std::unique_ptr<ThemeBackend> backend = MakeThemeBackend(KindHere(), bus.get(), why);
-  if (!backend) {
-    failures.Report("cannot put the user's cursor theme back: " + why);
-    return;
-  }
-  RestoreSavedTheme(*backend, saved, failures);
-}
-
 int RestoreSavedThemeNow() {
-  FailureLog failures([](std::string_view line) { std::cerr << "quillomere: " << line << '\n'; });
-  RestoreThemeAfterCrash(failures);
-  return 0;
+  FailureLog failures(WriteLine);
+  const SavedTheme saved = SavedThemeFor(KindHere());
+  if (saved.Load().found == SavedTheme::Found::kNone) return 0;
+  const UniqueBus bus = OpenUserBus();
+  if (CopyRunsInSession(bus.get())) {
+    WriteLine("a copy runs in this session and puts the cursor theme back when it ends (quillomere --quit)");
+    return 1;
+  }
+  const std::unique_ptr<ThemeBackend> backend = BackendHere(bus.get(), failures);
+  if (!backend) return 1;
+  return PutBackSavedTheme(*backend, saved, failures) == PutBackResult::kFailed ? 1 : 0;
 }
 
-void RemoveThemes() { RemoveMoonThemes(UserIconFolder(std::getenv("HOME")), DataIconFolder()); }
+int RemoveThemes() {
+  FailureLog failures(WriteLine);
+  const UniqueBus bus = OpenUserBus();
+  if (CopyRunsInSession(bus.get())) {
+    WriteLine("a copy runs in this session and shows the Moon's themes; end it first (quillomere --quit)");
+    return 1;
+  }
+  // The setting first: a desktop must never be left naming a theme that is gone.
+  std::string why;
+  if (const std::unique_ptr<ThemeBackend> backend = MakeThemeBackend(KindHere(), bus.get(), why)) {
+    if (PutBackSavedTheme(*backend, SavedThemeFor(KindHere()), failures) == PutBackResult::kFailed) {
+      WriteLine("the Moon's cursor themes stay while the desktop names one of them");
+      return 1;
+    }
+  }
+  int status = 0;
+  for (const std::string& line : RemoveMoonThemes(DataIconFolderHere(), UserIconFolder(std::getenv("HOME")))) {
+    WriteLine(line);
+    status = 1;
+  }
+  return status;
+}
 
 CursorHandle BothCursorSystems::LoadCursorFile(std::string_view bareName) {
   name_ = std::string(bareName);
@@ -98,9 +152,10 @@ bool BothCursorSystems::SetSystemArrow(CursorHandle cursor) {
 }
 
 bool BothCursorSystems::ReloadCursorScheme() {
-  const bool first = first_.ReloadCursorScheme();
+  // The theme first: the arrows put back after it are taken from the theme
+  // then in force, and the settings daemons publish the user's again.
   second_.ReloadCursorScheme();
-  return first;
+  return first_.ReloadCursorScheme();
 }
 
 }  // namespace quillomere::linux_shell

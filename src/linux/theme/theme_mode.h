@@ -30,22 +30,26 @@ struct ThemeMode {
   std::unique_ptr<ThemeCursorSystem> cursors;
 };
 
+// The saved record's keeper for this desktop's backend.
+SavedTheme SavedThemeFor(ThemeBackendKind kind);
+
 // The backend for this desktop, from the environment; empty (with why) when
 // none can work here.
 std::optional<ThemeMode> StartThemeMode(const std::filesystem::path& cursorFolder, sd_bus* bus,
                                         FailureLog& failures, std::string& why);
 
-// For the guard and a start after a crash: the user's saved theme back where
-// the desktop still shows the Moon's. Opens what it needs itself.
-void RestoreThemeAfterCrash(FailureLog& failures);
-
-// --restore-theme: the same on its own, for the guard (which runs it as a
-// process of its own, since GIO must not be used in a child forked from a
-// process with threads) and for a user. Returns the exit status.
+// --restore-theme: the user's saved setting back where the desktop still
+// shows the Moon's, for the guard (which runs it as a process of its own,
+// since GIO must not be used in a child forked from a process with threads)
+// and for a user. A copy that runs in this session keeps its own record and
+// puts it back itself: it is left to do so. Returns the exit status: 1 when
+// the setting could not be put back (the record stays).
 int RestoreSavedThemeNow();
 
-// Removes the Moon's themes (--remove-themes); the user's are never touched.
-void RemoveThemes();
+// --remove-themes: the user's setting back first, then the Moon's themes
+// removed; where the desktop still names one of them, none is removed.
+// Returns the exit status.
+int RemoveThemes();
 
 // Both ways at once (X11 with --theme): each cursor goes to the first, then
 // by name to the second.

@@ -1,0 +1,98 @@
+#include "linux/theme/desktop_tool.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "linux/theme/saved_theme.h"
+
+extern char** environ;
+
+namespace quillomere::linux_shell {
+
+namespace {
+
+std::int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits up to `ms` for the child; true when it ended, with its status.
+bool WaitFor(pid_t child, int ms, int& status) {
+  const std::int64_t until = NowMs() + ms;
+  for (;;) {
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) return true;
+    if (done < 0 && errno != EINTR) return true;
+    if (NowMs() >= until) return false;
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::string& why) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const std::string shown = EscapedForLine(argv.empty() ? "" : argv[0]);
+
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_init(&files);
+  sigset_t none;
+  sigset_t ending;
+  sigemptyset(&none);
+  sigemptyset(&ending);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&ending, signal);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &ending);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);  // its own group: ended whole after the time is up
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  const int started = ::posix_spawnp(&child, args[0], &files, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0) {
+    why = "cannot start " + shown + ": " + std::strerror(started);
+    return false;
+  }
+  int status = 0;
+  if (!WaitFor(child, timeoutMs, status)) {
+    ::kill(-child, SIGTERM);
+    if (!WaitFor(child, 500, status)) {
+      ::kill(-child, SIGKILL);
+      WaitFor(child, 1000, status);
+    }
+    why = shown + " did not finish within " + std::to_string(timeoutMs / 1000) + " s and was ended";
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  why = shown + (WIFEXITED(status) ? " failed with status " + std::to_string(WEXITSTATUS(status))
+                                   : std::string(" ended by a signal"));
+  return false;
+}
+
+}  // namespace quillomere::linux_shell
