@@ -14,6 +14,7 @@ native=(
   cmake g++ make pkg-config python3 libgtest-dev
   libcairo2-dev libpng-dev icoutils imagemagick
   libx11-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev libglib2.0-dev
+  libjson-glib-dev
   xvfb dbus dbus-x11 dmz-cursor-theme
 )
 # The tests, the Windows build and the measuring tools on top.

@@ -47,101 +47,13 @@
 
 namespace quillomere::linux_shell {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-// A few reapplies a second at most, whatever answers our arrow with its own.
-constexpr std::int64_t kReapplyGapMs = 250;
+namespace {
 
 void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line << '\n'; }
 
-// The tray icon and its menu: they come and go together, with the bus.
-struct Tray {
-  Tray(sd_bus* bus, const DbusMenu::ActionHandler& onAction, std::vector<IconPixmap> icon, FailureLog& failures,
-       std::function<std::string()> trayWithoutWatcher, std::function<void(ItemClick)> onClick)
-      : menu(bus, onAction, platform::UserMenuLanguage()),
-        notificationMenu(bus, onAction, platform::UserMenuLanguage()),
-        item(bus, std::move(icon), failures, std::move(trayWithoutWatcher), std::move(onClick)) {}
-  DbusMenu menu;
-  NotificationMenu notificationMenu;  // for hosts that open no exported menu
-  StatusNotifierItem item;
-};
-
-class LinuxShell {
- public:
-  LinuxShell(FailureLog& failures, std::optional<RestoreGuard> guard, UniqueBus bus, std::optional<X11Side> x11,
-             std::optional<ThemeMode> theme, Hemisphere hemisphere)
-      : failures_(failures),
-        guard_(std::move(guard)),
-        bus_(std::move(bus)),
-        x11_(std::move(x11)),
-        theme_(std::move(theme)),
-        session_(ChooseCursors(), hemisphere) {
-    if (guard_ && x11_ && x11_->cursors) guard_->Tell(x11_->cursors->rootDeviceAtEnd());
-  }
-
-  int Run(const std::optional<fs::path>& dataFolder, bool wayland);
-
-  // The server lost: nothing to restore, but the tray icon goes and the
-  // guard has nothing to do either.
-  void OnDisplayLost() {
-    if (guard_) guard_->Dismiss();
-    DropTray();
-  }
-
- private:
-  void StartTray(const std::optional<fs::path>& dataFolder);
-  void DropTray() {
-    tray_.reset();
-    dconfNotices_.reset();
-    xfconfNotices_.reset();
-    bus_.reset();
-  }
-  void SayHowThePointerChanges(bool wayland);
-  // The X11 pointer, the desktop's theme, both, or neither.
-  CursorSystem& ChooseCursors() {
-    X11CursorSystem* x11 = x11_ ? x11_->cursors.get() : nullptr;
-    ThemeCursorSystem* theme = theme_ ? theme_->cursors.get() : nullptr;
-    if (x11 != nullptr && theme != nullptr) return both_.emplace(*x11, *theme);
-    if (x11 != nullptr) return *x11;
-    if (theme != nullptr) return *theme;
-    return noCursors_;
-  }
-  std::string XEmbedTrayName() const;
-
-  void OnTick();
-  void ArmForNextChange(std::int64_t now);
-  void OnZoneChanged();
-  void ShowTip();
-  void OnItemClick(ItemClick click);
-  void OnMenuAction(MenuAction action);
-  void ShowVersionMessage();
-  void CloseShell();
-  void DrainX11Events();
-  void WatchDesktopSettings();
-  static int OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*);
-  int X11Timeout() const;
-  void ProcessBus();
-  int BusTimeout() const;
-
-  FailureLog& failures_;
-  std::optional<RestoreGuard> guard_;
-  UniqueBus bus_;
-  std::optional<X11Side> x11_;
-  std::optional<ThemeMode> theme_;
-  std::optional<BothCursorSystems> both_;
-  NoCursorSystem noCursors_;
-  MoonSession session_;  // its closing() is the shell's one closing flag
-  std::optional<Tray> tray_;
-  UniqueSlot dconfNotices_;
-  UniqueSlot xfconfNotices_;
-  int wakeTimer_ = -1;
-  std::string phaseLine_;
-  std::string eventsLine_;
-  ReapplyLimit reapply_{kReapplyGapMs};
-  bool running_ = true;
-};
+}  // namespace
 
 void LinuxShell::ShowTip() {
   if (!tray_) return;
@@ -198,6 +110,17 @@ void LinuxShell::CloseShell() {
   if (session_.closing()) return;
   session_.Close();
   running_ = false;
+}
+
+void LinuxShell::DismissGuardIfAllBack() {
+  if (guard_ && (!theme_ || theme_->cursors->restored())) guard_->Dismiss();
+}
+
+void LinuxShell::OnDisplayLost() {
+  // The X side cannot be used any more: the theme alone, outside the session.
+  if (theme_ && !session_.closing()) theme_->cursors->ReloadCursorScheme();
+  DismissGuardIfAllBack();
+  DropTray();
 }
 
 void LinuxShell::OnMenuAction(MenuAction action) {
@@ -382,11 +305,12 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   wakeTimer_ = -1;
   CloseShell();
   if (x11_) XFlush(x11_->display.get());
-  // The pointer is back (or was never ours): the guard has nothing to do.
-  if (guard_) guard_->Dismiss();
+  DismissGuardIfAllBack();
   DropTray();
   return status;
 }
+
+namespace {
 
 // Connects to the session bus and takes the program's name. Empty and
 // `another` set when another copy has it; without a bus the program runs

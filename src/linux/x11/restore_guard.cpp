@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,18 @@ namespace quillomere::linux_shell {
 namespace {
 
 constexpr char kDismissed = 'd';
+constexpr int kDismissWaitMs = 2000;
+
+// Waits up to `ms` for the child to end; false when it has not.
+bool WaitForChild(pid_t child, int ms) {
+  for (int waited = 0; waited <= ms; waited += 10) {
+    const pid_t done = ::waitpid(child, nullptr, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return true;
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return false;
+}
 
 // The guard may be a replacement, forked from a program that runs GIO's
 // threads: GIO is then not to be used in the fork. A fresh program does it.
@@ -205,7 +218,10 @@ void RestoreGuard::Tell(const RootDeviceEnd& rootDevice) {
 bool RestoreGuard::Replace() {
   if (pipe_ >= 0) ::close(pipe_);
   pipe_ = -1;
-  if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  if (child_ > 0 && !WaitForChild(child_, kDismissWaitMs)) {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
   child_ = -1;
   std::optional<RestoreGuard> fresh = Start();
   if (!fresh) return false;
@@ -221,7 +237,12 @@ void RestoreGuard::Dismiss() {
   if (::write(pipe_, &byte, 1) != 1) std::perror("quillomere: cannot dismiss the pointer guard");
   ::close(pipe_);
   pipe_ = -1;
-  if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  // A guard that was stopped must not hold the program's end: told goodbye,
+  // it has nothing to do, so after a while it is ended.
+  if (child_ > 0 && !WaitForChild(child_, kDismissWaitMs)) {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
   child_ = -1;
 }
 

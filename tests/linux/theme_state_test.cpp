@@ -1,0 +1,408 @@
+// The theme mode's state without a desktop: a fake backend stands for the
+// desktop's setting, real files in a temporary HOME for the themes and the
+// saved record.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "linux/theme/moon_themes.h"
+#include "linux/theme/saved_theme.h"
+#include "linux/theme/sway_config.h"
+#include "linux/theme/theme_backend.h"
+#include "linux/theme/theme_cursor_system.h"
+#include "session/failure_log.h"
+
+namespace quillomere::linux_shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A desktop's setting as GSettings keeps it: a user value or none, and a
+// default in force without one.
+class FakeDesktop final : public ThemeBackend {
+ public:
+  ThemeSetting setting;
+  std::string defaultTheme = "Adwaita";
+  bool keepsWrites = true;  // false: says yes and changes nothing (dconf gone)
+  bool answers = true;
+  int shows = 0;
+
+  bool Read(ThemeReading& reading, std::string& why) override {
+    if (!answers) {
+      why = "no answer";
+      return false;
+    }
+    reading = {};
+    reading.setting = setting;
+    reading.inForce = setting.set && !setting.theme.empty() ? setting.theme : defaultTheme;
+    reading.size = 32;
+    return true;
+  }
+  bool Show(const std::string& theme, int, std::string&) override {
+    ++shows;
+    if (keepsWrites) setting = ThemeSetting::Of(theme);
+    return true;
+  }
+  bool PutBack(const ThemeSetting& back, int, std::string&) override {
+    if (keepsWrites) setting = back;
+    return true;
+  }
+};
+
+class ThemeState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(::testing::TempDir()) / ("quillomere-theme-state-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "program/cursors");
+    for (const std::string& name : MoonThemeNames()) {
+      WriteFile(root_ / "program/cursors" / name.substr(std::string(kMoonThemePrefix).size()), "picture of " + name);
+    }
+  }
+  void TearDown() override {
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
+
+  ThemeFolders Folders() const { return {root_ / "data/icons", root_ / "home/.icons", root_ / "program/cursors"}; }
+  SavedTheme Saved(const char* backend = "gsettings-gnome") const {
+    return SavedTheme(root_ / "state/quillomere/cursor-theme", backend);
+  }
+  ThemeCursorSystem System(FakeDesktop& desktop) const { return {desktop, Folders(), Saved(), failures_}; }
+
+  // The Moon of one picture on show, as the session asks for it.
+  static bool ShowMoon(ThemeCursorSystem& cursors, const char* file = "moon9.cur") {
+    return cursors.SetSystemArrow(cursors.LoadCursorFile(file));
+  }
+
+  fs::path root_;
+  mutable FailureLog failures_{[](std::string_view) {}};
+};
+
+TEST_F(ThemeState, EveryKindOfUserSettingComesBackExactlyAndTheMoonInheritsWhatItStandsFor) {
+  const struct {
+    const char* what;
+    ThemeSetting setting;
+    const char* inherited;
+  } cases[] = {
+      {"a theme", ThemeSetting::Of("DMZ-White"), "DMZ-White"},
+      {"never set: the default keeps reaching the user", ThemeSetting::Unset(), "Adwaita"},
+      {"set and empty, as XFCE ships it", ThemeSetting::Of(""), "Adwaita"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    desktop.setting = c.setting;
+    ThemeCursorSystem cursors = System(desktop);
+    std::string why;
+    ASSERT_TRUE(cursors.Begin(why)) << why;
+    ASSERT_TRUE(ShowMoon(cursors));
+    EXPECT_EQ(desktop.setting, ThemeSetting::Of("quillomere-moon9"));
+    EXPECT_EQ(Saved().Load().setting, c.setting) << "saved before the switch";
+    EXPECT_NE(ReadFile(root_ / "data/icons/quillomere-moon9/index.theme").find(std::string("Inherits=") + c.inherited),
+              std::string::npos);
+    EXPECT_TRUE(cursors.ReloadCursorScheme());
+    EXPECT_EQ(desktop.setting, c.setting);
+    EXPECT_TRUE(cursors.restored());
+    EXPECT_EQ(Saved().Load().found, SavedTheme::Found::kNone) << "forgotten once read back";
+  }
+}
+
+TEST_F(ThemeState, APickWhileRunningIsTheBaseAndWhatComesBack) {
+  FakeDesktop desktop;
+  desktop.setting = ThemeSetting::Of("DMZ-White");
+  ThemeCursorSystem cursors = System(desktop);
+  std::string why;
+  ASSERT_TRUE(cursors.Begin(why));
+  ASSERT_TRUE(ShowMoon(cursors));
+  desktop.setting = ThemeSetting::Of("DMZ-Black");
+  EXPECT_TRUE(cursors.TakeUserPick());
+  EXPECT_EQ(Saved().Load().setting, ThemeSetting::Of("DMZ-Black"));
+  ASSERT_TRUE(ShowMoon(cursors));
+  EXPECT_NE(ReadFile(root_ / "data/icons/quillomere-moon9/index.theme").find("Inherits=DMZ-Black"), std::string::npos);
+  cursors.ReloadCursorScheme();
+  EXPECT_EQ(desktop.setting, ThemeSetting::Of("DMZ-Black"));
+}
+
+TEST_F(ThemeState, AWriteTheDesktopNeverMadeKeepsTheRecordForTheNextStart) {
+  FakeDesktop desktop;
+  desktop.setting = ThemeSetting::Of("DMZ-White");
+  {
+    ThemeCursorSystem cursors = System(desktop);
+    std::string why;
+    ASSERT_TRUE(cursors.Begin(why));
+    ASSERT_TRUE(ShowMoon(cursors));
+    desktop.keepsWrites = false;  // the bus or dconf gone before the exit
+    cursors.ReloadCursorScheme();
+    EXPECT_FALSE(cursors.restored());
+    EXPECT_EQ(Saved().Load().setting, ThemeSetting::Of("DMZ-White"));
+  }
+  desktop.keepsWrites = true;
+  ThemeCursorSystem next = System(desktop);
+  std::string why;
+  ASSERT_TRUE(next.Begin(why)) << why;
+  EXPECT_EQ(desktop.setting, ThemeSetting::Of("DMZ-White"));
+  EXPECT_EQ(Saved().Load().found, SavedTheme::Found::kNone);
+}
+
+TEST_F(ThemeState, AfterAKillOfBothTheNextStartOrARestorePutsTheUsersSettingBack) {
+  for (const bool byRestore : {false, true}) {
+    SCOPED_TRACE(byRestore ? "quillomere --restore-theme" : "the next start");
+    FakeDesktop desktop;
+    {
+      ThemeCursorSystem cursors = System(desktop);
+      std::string why;
+      ASSERT_TRUE(cursors.Begin(why));
+      ASSERT_TRUE(ShowMoon(cursors));
+    }  // killed: no close
+    EXPECT_EQ(desktop.setting, ThemeSetting::Of("quillomere-moon9"));
+    if (byRestore) {
+      EXPECT_EQ(PutBackSavedTheme(desktop, Saved(), failures_), PutBackResult::kPutBack);
+    } else {
+      ThemeCursorSystem next = System(desktop);
+      std::string why;
+      ASSERT_TRUE(next.Begin(why));
+    }
+    EXPECT_EQ(desktop.setting, ThemeSetting::Unset()) << "a key never set stays unset";
+  }
+}
+
+TEST_F(ThemeState, OneOfTheMoonsNamesIsNeverTakenForTheUsers) {
+  // The desktop names one of ours and no record says what was there: its
+  // own default comes back, not the Moon.
+  FakeDesktop desktop;
+  desktop.setting = ThemeSetting::Of("quillomere-moon3");
+  EXPECT_EQ(PutBackSavedTheme(desktop, Saved(), failures_), PutBackResult::kPutBack);
+  EXPECT_EQ(desktop.setting, ThemeSetting::Unset());
+  std::string why;
+  EXPECT_FALSE(Saved().Save(ThemeSetting::Of("quillomere-moon3"), why));
+  // A desktop that cannot be put back refuses the theme mode.
+  desktop.setting = ThemeSetting::Of("quillomere-moon3");
+  desktop.keepsWrites = false;
+  ThemeCursorSystem cursors = System(desktop);
+  EXPECT_FALSE(cursors.Begin(why));
+  EXPECT_EQ(desktop.shows, 0);
+}
+
+TEST_F(ThemeState, ASettingThatIsNoThemeNameIsLeftAloneAndNothingIsWritten) {
+  for (const std::string& hostile : {std::string(10 << 20, 'x'), std::string("\x1b[2J\0bin", 7),
+                                     std::string("../../../../etc"), std::string("Adwaita\";exec touch x")}) {
+    SCOPED_TRACE(EscapedForLine(hostile));
+    FakeDesktop desktop;
+    desktop.setting = ThemeSetting::Of(hostile);
+    ThemeCursorSystem cursors = System(desktop);
+    std::string why;
+    EXPECT_FALSE(cursors.Begin(why));
+    EXPECT_LT(why.size(), 300U);
+    for (const char c : why) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "said safely: " << why;
+    EXPECT_EQ(desktop.setting, ThemeSetting::Of(hostile));
+    EXPECT_FALSE(fs::exists(root_ / "data/icons"));
+  }
+}
+
+TEST_F(ThemeState, NoSwitchWithoutTheRecordAndNoWriteForAPictureAlreadyOnShow) {
+  FakeDesktop desktop;
+  {
+    ThemeCursorSystem cursors = System(desktop);
+    std::string why;
+    ASSERT_TRUE(cursors.Begin(why));
+    ASSERT_TRUE(ShowMoon(cursors));
+    ASSERT_TRUE(ShowMoon(cursors));  // a reinstall of the same picture
+    EXPECT_EQ(desktop.shows, 1);
+    // A `--restore-theme` meanwhile took the record: the next change keeps it again.
+    Saved().Forget();
+    ASSERT_TRUE(ShowMoon(cursors, "moon10.cur"));
+    EXPECT_EQ(Saved().Load().setting, ThemeSetting::Unset());
+    cursors.ReloadCursorScheme();
+  }
+  // A state folder that cannot be made (a file stands in its place, which
+  // stops root too): no record, so no switch.
+  fs::remove_all(root_ / "state");
+  WriteFile(root_ / "state", "not a folder");
+  FakeDesktop unwritable;
+  ThemeCursorSystem cursors = System(unwritable);
+  std::string why;
+  ASSERT_TRUE(cursors.Begin(why));
+  EXPECT_FALSE(ShowMoon(cursors));
+  EXPECT_EQ(unwritable.shows, 0);
+}
+
+TEST_F(ThemeState, RecordsThatAreNotTheProgramsAreRefused) {
+  const fs::path file = root_ / "state/quillomere/cursor-theme";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"too long", "quillomere cursor setting 1\ngsettings-gnome\tset\t" + std::string(20000, 'a') + "\n"},
+      {"not UTF-8", std::string("quillomere cursor setting 1\ngsettings-gnome\tset\tAd\xff\xfewaita\n")},
+      {"a path", "quillomere cursor setting 1\ngsettings-gnome\tset\t../../../../etc\n"},
+      {"one of ours", "quillomere cursor setting 1\ngsettings-gnome\tset\tquillomere-moon4\n"},
+      {"no header", "Adwaita\n"},
+      {"a line of another shape", "quillomere cursor setting 1\ngsettings-gnome\tmaybe\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(file, c.text);
+    EXPECT_EQ(Saved().Load().found, SavedTheme::Found::kRefused);
+  }
+  // Another desktop's record and a link are left as they are.
+  WriteFile(file, "quillomere cursor setting 1\nsway\tset\tDMZ-Black\n");
+  std::string why;
+  ASSERT_TRUE(Saved().Save(ThemeSetting::Unset(), why)) << why;
+  EXPECT_EQ(Saved("sway").Load().setting, ThemeSetting::Of("DMZ-Black"));
+  EXPECT_EQ(Saved().Load().setting, ThemeSetting::Unset());
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
+  Saved().Forget();
+  EXPECT_EQ(Saved("sway").Load().setting, ThemeSetting::Of("DMZ-Black"));
+  fs::remove(file);
+  WriteFile(root_ / "elsewhere", "quillomere cursor setting 1\ngsettings-gnome\tset\tDMZ-White\n");
+  fs::create_symlink(root_ / "elsewhere", file);
+  EXPECT_EQ(Saved().Load().found, SavedTheme::Found::kRefused) << "never read through a link";
+}
+
+TEST(ThemeNames, WhatCanStandAsACursorTheme) {
+  for (const char* good : {"Adwaita", "DMZ-White", "breeze_cursors", "Bibata Modern Ice", "Ÿ-theme"}) {
+    EXPECT_TRUE(IsThemeName(good)) << good;
+  }
+  for (const char* bad : {"", ".", "..", "../etc", "a/b", "-rf", "a\"b", "a'b", "a\\b", "a\nb", "\x1b[2J"}) {
+    EXPECT_FALSE(IsThemeName(bad)) << EscapedForLine(bad);
+  }
+  EXPECT_FALSE(IsThemeName(std::string(256, 'a')));
+  EXPECT_EQ(EscapedForLine(std::string("a\x1b\0b", 4)), "a\\x1B\\x00b");
+}
+
+class MoonThemeFiles : public ThemeState {
+ protected:
+  fs::path data() const { return root_ / "data/icons"; }
+  fs::path icons() const { return root_ / "home/.icons"; }
+  MoonThemesWritten Write(const std::string& base = "DMZ-White") const {
+    return WriteMoonThemes(data(), icons(), root_ / "program/cursors", base);
+  }
+};
+
+TEST_F(MoonThemeFiles, RealFoldersWithTheirOwnPicturesAndALinkToEachInDotIcons) {
+  const MoonThemesWritten written = Write();
+  ASSERT_EQ(written.failure, "");
+  EXPECT_TRUE(written.skipped.empty());
+  const fs::path moon = data() / "quillomere-moon18";
+  EXPECT_FALSE(fs::is_symlink(moon));
+  EXPECT_EQ(ReadFile(moon / "cursors/left_ptr"), "picture of quillomere-moon18");
+  EXPECT_FALSE(fs::is_symlink(moon / "cursors/left_ptr")) << "a removed install still draws";
+  for (const char* name : {"default", "arrow", "top_left_arrow", "left_arrow"}) {
+    EXPECT_EQ(fs::read_symlink(moon / "cursors" / name), fs::path("left_ptr")) << name;
+  }
+  EXPECT_EQ(fs::read_symlink(icons() / "quillomere-moon18"), moon);
+  // A new base swaps each theme whole.
+  ASSERT_EQ(Write("Adwaita").failure, "");
+  EXPECT_NE(ReadFile(moon / "index.theme").find("Inherits=Adwaita\n"), std::string::npos);
+  EXPECT_TRUE(RemoveMoonThemes(data(), icons()).empty());
+  EXPECT_TRUE(fs::is_empty(data()));
+  EXPECT_TRUE(fs::is_empty(icons()));
+}
+
+TEST_F(MoonThemeFiles, TheUsersThingsUnderTheMoonsNamesAreNeverWrittenFollowedOrRemoved) {
+  // A theme of the user's own, a link to a folder of theirs, a plain file.
+  WriteFile(icons() / "quillomere-moon3/index.theme", "[Icon Theme]\nName=mine\n");
+  WriteFile(icons() / "quillomere-moon3/cursors/left_ptr", "my arrow");
+  WriteFile(icons() / "quillomere-moon3/NOTES.txt", "my notes");
+  WriteFile(root_ / "home/mine/foo/index.theme", "foo's");
+  fs::create_directories(data());
+  fs::create_symlink(root_ / "home/mine/foo", data() / "quillomere-moon1");
+  WriteFile(data() / "quillomere-moon5", "a file of mine");
+  // A folder that carries the mark but holds the user's own files too.
+  const MoonThemesWritten written = Write();
+  ASSERT_EQ(written.failure, "");
+  EXPECT_EQ(written.skipped, (std::vector<std::string>{"quillomere-moon1", "quillomere-moon3", "quillomere-moon5"}));
+  WriteFile(data() / "quillomere-moon7/mine.txt", "kept");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "after writing" : "after --remove-themes");
+    EXPECT_EQ(ReadFile(icons() / "quillomere-moon3/index.theme"), "[Icon Theme]\nName=mine\n");
+    EXPECT_EQ(ReadFile(icons() / "quillomere-moon3/cursors/left_ptr"), "my arrow");
+    EXPECT_EQ(ReadFile(icons() / "quillomere-moon3/NOTES.txt"), "my notes");
+    EXPECT_EQ(ReadFile(root_ / "home/mine/foo/index.theme"), "foo's");
+    EXPECT_EQ(fs::read_symlink(data() / "quillomere-moon1"), root_ / "home/mine/foo");
+    EXPECT_EQ(ReadFile(data() / "quillomere-moon5"), "a file of mine");
+    EXPECT_EQ(ReadFile(data() / "quillomere-moon7/mine.txt"), "kept");
+    if (round == 0) {
+      EXPECT_EQ(RemoveMoonThemes(data(), icons()).size(), 4U);
+    }
+  }
+  EXPECT_FALSE(fs::exists(data() / "quillomere-moon18"));
+}
+
+TEST_F(MoonThemeFiles, WhatAnEarlierVersionWroteIsReplacedAndALinkedIconFolderRefused) {
+  // Earlier versions: the folder in ~/.icons with links into the program,
+  // and a link to it where newer loaders look.
+  const fs::path old = icons() / "quillomere-moon9";
+  WriteFile(old / "index.theme",
+            "[Icon Theme]\nName=quillomere-moon9\nComment=The Moon of now as the arrow, made by Quillomere; every "
+            "other pointer is DMZ-White's\nInherits=DMZ-White\n");
+  fs::create_directories(old / "cursors");
+  fs::create_symlink("/usr/share/quillomere/cursors/moon9", old / "cursors/left_ptr");
+  fs::create_directories(data());
+  fs::create_symlink(old, data() / "quillomere-moon9");
+  ASSERT_EQ(Write().failure, "");
+  EXPECT_TRUE(Write().skipped.empty());
+  EXPECT_EQ(ReadFile(data() / "quillomere-moon9/cursors/left_ptr"), "picture of quillomere-moon9");
+  EXPECT_EQ(fs::read_symlink(old), data() / "quillomere-moon9");
+
+  fs::remove_all(root_ / "data");
+  fs::create_directories(root_ / "data");
+  fs::create_directories(root_ / "dotfiles/icons");
+  fs::create_symlink(root_ / "dotfiles/icons", data());
+  EXPECT_NE(Write().failure, "");
+  EXPECT_TRUE(fs::is_empty(root_ / "dotfiles/icons"));
+}
+
+TEST(SwayConfig, TheSeatsCursorThemeFromTheConfigurationText) {
+  const struct {
+    const char* config;
+    bool set;
+    const char* theme;
+    int size;
+  } cases[] = {
+      {"output * bg #000000 solid_color\n", false, "", 0},
+      {"seat * xcursor_theme Adwaita 32\n", true, "Adwaita", 32},
+      {"seat seat0 xcursor_theme \"Bibata Modern Ice\"\n", true, "Bibata Modern Ice", 0},
+      {"seat seat1 xcursor_theme Other 24\n", false, "", 0},
+      {"seat * {\n  xcursor_theme DMZ-White 48\n  hide_cursor 1000\n}\n", true, "DMZ-White", 48},
+      {"seat * xcursor_theme A 24\nseat * xcursor_theme B 24\n", true, "B", 24},
+      {"set $cursor Adwaita\nseat * xcursor_theme $cursor\n", false, "", 0},
+      {"# seat * xcursor_theme Commented 24\n", false, "", 0},
+      {"mode resize {\n  seat * xcursor_theme InMode 24\n}\n", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    const SwayCursorConfig found = ReadSwayCursorConfig(c.config);
+    EXPECT_EQ(found.set, c.set);
+    if (c.set) {
+      EXPECT_EQ(found.theme, c.theme);
+      EXPECT_EQ(found.size, c.size);
+    }
+  }
+  EXPECT_EQ(SwayQuoted("Adwaita;exec touch FILE"), "\"Adwaita;exec touch FILE\"");
+  EXPECT_EQ(SwayQuoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+}
+
+}  // namespace
+}  // namespace quillomere::linux_shell
