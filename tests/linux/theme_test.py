@@ -3,6 +3,7 @@ sway: the desktop's cursor theme follows the Moon, every other shape stays the
 user's, and the user's own theme comes back after every way out."""
 import os
 import shutil
+import select
 import signal
 import subprocess
 import tempfile
@@ -134,22 +135,44 @@ class GSettingsTheme(ThemeSession):
         left = [name for name in os.listdir(os.path.join(self.home, ".icons")) if name.startswith("quillomere-")]
         self.assertEqual(left, [])
 
-    def test_an_unwritable_icon_folder_leaves_the_pointer_and_the_program_running(self):
-        os.makedirs(os.path.join(self.home, ".icons"))
-        os.chmod(os.path.join(self.home, ".icons"), 0o500)
-        if os.access(os.path.join(self.home, ".icons"), os.W_OK):
-            os.chmod(os.path.join(self.home, ".icons"), 0o700)
-            # root writes anywhere: a file where the folder should be instead.
-            os.rmdir(os.path.join(self.home, ".icons"))
-            open(os.path.join(self.home, ".icons"), "w").close()
-        program = self.start()
-        lines = [program.stderr.readline() for _ in range(3)]
-        self.assertTrue(any("cannot be written" in line for line in lines), lines)
-        time.sleep(1.2)
-        self.assertIsNone(program.poll())
-        self.assertEqual(self.theme(), USER_THEME)
-        program.send_signal(signal.SIGTERM)
-        self.assertEqual(self.end_program(program)[0], 0)
+    def stderr_lines_until(self, program, wanted, timeout=5.0):
+        """The program's stderr until a line holds `wanted`, never waiting
+        past the timeout (a missing line must fail, not hang). Read from the
+        descriptor itself, so what comes later is left for communicate()."""
+        text, deadline = b"", time.monotonic() + timeout
+        fd = program.stderr.fileno()
+        while wanted.encode() not in text:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                self.fail("no line with %r on stderr: %r" % (wanted, text))
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                self.fail("stderr ended with no line with %r: %r" % (wanted, text))
+            text += chunk
+        return text.decode(errors="replace")
+
+    def test_icon_folders_that_cannot_be_written(self):
+        # A file where a folder should be stops root too.
+        cases = [
+            # (the folder, the line, the theme while it runs)
+            (os.path.join(".local", "share", "icons"), "cannot be written", lambda: [USER_THEME]),
+            (".icons", "no links to the Moon's cursor themes", self.moon_themes),
+        ]
+        for folder, line, while_running in cases:
+            with self.subTest(folder=folder):
+                path = os.path.join(self.home, folder)
+                shutil.rmtree(path, ignore_errors=True)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                open(path, "w").close()
+                program = self.start()
+                self.stderr_lines_until(program, line)
+                time.sleep(1.2)
+                self.assertIsNone(program.poll())
+                self.assertIn(self.theme(), while_running())
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
+                self.assertEqual(self.theme(), USER_THEME)
+                os.remove(path)
 
 
 class ToolkitFollows(ThemeSession):
@@ -285,16 +308,18 @@ class Sway(unittest.TestCase):
                                stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop, program)
         moon = "quillomere-" + expected_phase()[0]
-        self.wait_in_log("Handling command 'seat * xcursor_theme quillomere-", "the theme through the IPC")
-        # Without a pointer device sway loads a seat's theme when an output
-        # comes: one more makes it load what it was given.
-        self.as_user("swaymsg", "create_output", stdout=subprocess.DEVNULL).wait(timeout=10)
+        self.wait_in_log("Handling command 'seat * xcursor_theme \"quillomere-", "the theme through the IPC")
+        # sway 1.7 loads a seat's new theme only at an output event: the
+        # program gives it one, on the outputs that are on.
         self.wait_in_log("Loaded cursor theme 'quillomere-", "sway loads the Moon's theme")
         self.assertTrue(moon in self.read_log() or "quillomere-" + expected_phase()[0] in self.read_log())
         # To the program itself, not to runuser in front of it.
         subprocess.run(["pkill", "-TERM", "-u", self.USER, "-x", "quillomere"], check=True)
         self.assertEqual(program.wait(timeout=10), 0)
-        self.wait_in_log("Handling command 'seat * xcursor_theme default 24'", "the user's theme back")
+        self.wait_in_log("Handling command 'seat * xcursor_theme \"default\" 24'", "the user's theme back")
+        log = self.read_log()
+        self.assertIn("Loaded cursor theme 'default'", log[log.index("xcursor_theme \"default\""):],
+                      "sway loads the user's theme again")
 
 
 if __name__ == "__main__":

@@ -285,8 +285,7 @@ MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path
   const Fd data = OpenIconFolder(dataIconFolder, written.failure);
   if (!data) return written;
   const bool links = !iconFolder.empty() && iconFolder.lexically_normal() != dataIconFolder.lexically_normal();
-  std::string linkFailure;
-  const Fd icons = links ? OpenIconFolder(iconFolder, linkFailure) : Fd();
+  const Fd icons = links ? OpenIconFolder(iconFolder, written.linksFailure) : Fd();
   ForEachCursorFile([&](std::string_view file) {
     if (!written.failure.empty()) return;
     const std::string name = MoonThemeName(file);

@@ -42,6 +42,8 @@ std::filesystem::path DataIconFolder(const char* dataHome, const char* home);
 struct MoonThemesWritten {
   std::string failure;                // nothing could be written, for one line on stderr
   std::vector<std::string> skipped;   // names where something of the user's stands
+  std::string linksFailure;           // the themes stand, but loaders that look only in the
+                                      // second folder will not find them
 };
 
 // Writes (or brings up to date) every theme of the family in

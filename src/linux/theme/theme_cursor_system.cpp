@@ -142,6 +142,10 @@ bool ThemeCursorSystem::SetSystemArrow(CursorHandle cursor) {
                        "; the pointer stays as it is");
       return false;
     }
+    if (!written.linksFailure.empty()) {
+      failures_.Report("no links to the Moon's cursor themes: " + written.linksFailure +
+                       "; programs that look for themes only there keep the arrow they have");
+    }
     skipped_.clear();
     for (const std::string& name : written.skipped) {
       failures_.Report("something of the user's is named " + name + " in " + folders_.dataIcons.string() + " or " +
