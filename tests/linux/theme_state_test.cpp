@@ -81,7 +81,7 @@ class ThemeState : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  ThemeFolders Folders() const { return {root_ / "data/icons", root_ / "home/.icons", root_ / "program/cursors"}; }
+  ThemeFolders Folders() const { return {root_ / "data/icons", root_ / "home/.icons", root_ / "program/cursors", {}}; }
   SavedTheme Saved(const char* backend = "gsettings-gnome") const {
     return SavedTheme(root_ / "state/quillomere/cursor-theme", backend);
   }
@@ -317,6 +317,51 @@ TEST_F(MoonThemeFiles, RealFoldersWithTheirOwnPicturesAndALinkToEachInDotIcons) 
   EXPECT_TRUE(RemoveMoonThemes(data(), icons()).empty());
   EXPECT_TRUE(fs::is_empty(data()));
   EXPECT_TRUE(fs::is_empty(icons()));
+}
+
+TEST_F(MoonThemeFiles, EveryShapeOfTheUsersThemeInEachMoonThemeForLoadersThatNeverInherit) {
+  // The user's theme in their own folder, its parent in the system's; a
+  // loop back, and one of ours in the chain, must not be followed.
+  const fs::path mine = root_ / "home/.local/share/icons";
+  const fs::path system = root_ / "usr/share/icons";
+  WriteFile(mine / "Base/index.theme", "[Icon Theme]\nInherits=Parent, quillomere-moon2\n");
+  WriteFile(mine / "Base/cursors/left_ptr", "Base's arrow");
+  WriteFile(mine / "Base/cursors/xterm", "Base's I-beam");
+  fs::create_symlink("xterm", mine / "Base/cursors/text");
+  fs::create_symlink("nowhere", mine / "Base/cursors/broken");
+  WriteFile(system / "Parent/index.theme", "[Icon Theme]\nInherits=Base\n");
+  WriteFile(system / "Parent/cursors/xterm", "Parent's I-beam");
+  WriteFile(system / "Parent/cursors/hand2", "Parent's hand");
+  WriteFile(system / "quillomere-moon2/cursors/watch", "never");
+  const std::vector<ThemeShape> shapes = ShapesOfTheme("Base", {mine, system});
+  EXPECT_EQ(shapes, (std::vector<ThemeShape>{{"text", mine / "Base/cursors/text"},
+                                             {"xterm", mine / "Base/cursors/xterm"},
+                                             {"hand2", system / "Parent/cursors/hand2"}}));
+  EXPECT_TRUE(ShapesOfTheme("Nowhere", {mine, system}).empty());
+
+  ASSERT_EQ(WriteMoonThemes(data(), icons(), root_ / "program/cursors", "Base", shapes).failure, "");
+  const fs::path cursors = data() / "quillomere-moon7/cursors";
+  EXPECT_EQ(ReadFile(cursors / "hand2"), "Parent's hand");
+  EXPECT_EQ(ReadFile(cursors / "text"), "Base's I-beam");
+  EXPECT_EQ(ReadFile(cursors / "left_ptr"), "picture of quillomere-moon7");
+  // Another pick of the user's: the family follows.
+  ASSERT_EQ(WriteMoonThemes(data(), icons(), root_ / "program/cursors", "Parent",
+                            ShapesOfTheme("Parent", {mine, system})).failure, "");
+  EXPECT_EQ(ReadFile(cursors / "xterm"), "Parent's I-beam");
+  EXPECT_EQ(ReadFile(cursors / "text"), "Base's I-beam") << "through Parent's Inherits=";
+  EXPECT_TRUE(RemoveMoonThemes(data(), icons()).empty());
+  EXPECT_TRUE(fs::is_empty(data()));
+  EXPECT_EQ(ReadFile(system / "Parent/cursors/hand2"), "Parent's hand");
+}
+
+TEST(CursorThemeSearch, WhereTheLoadersLook) {
+  using P = std::vector<fs::path>;
+  EXPECT_EQ(CursorThemeSearchPath(nullptr, nullptr, nullptr, "/h"),
+            (P{"/h/.local/share/icons", "/h/.icons", "/usr/local/share/icons", "/usr/share/icons",
+               "/usr/share/pixmaps"}));
+  EXPECT_EQ(CursorThemeSearchPath(nullptr, "/d", "/a:relative:/b", "/h"),
+            (P{"/d/icons", "/h/.icons", "/a/icons", "/b/icons", "/usr/share/pixmaps"}));
+  EXPECT_EQ(CursorThemeSearchPath("~/c:/x", "/d", nullptr, "/h"), (P{"/h/c", "/x"}));
 }
 
 TEST_F(MoonThemeFiles, TheUsersThingsUnderTheMoonsNamesAreNeverWrittenFollowedOrRemoved) {

@@ -6,13 +6,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <system_error>
 
 #include "cursor/phase_cursor.h"
 #include "cursor/xcursor_name.h"
+#include "linux/theme/saved_theme.h"
 #include "linux/x11/arrow_names.h"
 
 namespace quillomere::linux_shell {
@@ -149,6 +153,14 @@ bool RemoveOurFiles(int at, const std::string& name) {
     if (!folder) return false;
     if (const Fd cursors = OpenFolder(folder.get(), "cursors"); cursors) {
       for (const char* arrow : kArrowNames) ::unlinkat(cursors.get(), arrow, 0);
+      // The links to the user's shapes; a file of the user's put here stays.
+      std::error_code error;
+      const fs::path path = fs::path("/proc/self/fd") / std::to_string(cursors.get());
+      std::vector<std::string> links;
+      for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+        if (entry.is_symlink(error)) links.push_back(entry.path().filename().string());
+      }
+      for (const std::string& link : links) ::unlinkat(cursors.get(), link.c_str(), 0);
     }
     ::unlinkat(folder.get(), "cursors", AT_REMOVEDIR);
     ::unlinkat(folder.get(), "index.theme", 0);
@@ -162,7 +174,7 @@ int RenameAt(int at, const char* from, const char* to, unsigned flags) {
 
 // One theme, made whole under a name of its own beside the real one.
 bool MakeTheme(int at, const char* temporary, const std::string& name, const std::string& baseTheme,
-               const std::string& picture, std::string& failure) {
+               const std::string& picture, const std::vector<ThemeShape>& shapes, std::string& failure) {
   if (::mkdirat(at, temporary, 0755) != 0) {
     failure = Errno(std::string("cannot make ") + temporary);
     return false;
@@ -175,41 +187,58 @@ bool MakeTheme(int at, const char* temporary, const std::string& name, const std
   for (std::size_t i = 1; ok && i < kArrowNames.size(); ++i) {
     ok = ::symlinkat(kArrowNames[0], cursors.get(), kArrowNames[i]) == 0;
   }
+  for (std::size_t i = 0; ok && i < shapes.size(); ++i) {
+    ok = ::symlinkat(shapes[i].file.c_str(), cursors.get(), shapes[i].name.c_str()) == 0;
+  }
   if (!ok) failure = Errno("cannot write the theme " + name);
   return ok;
 }
 
 // Whether an up-to-date theme of ours is already there.
-bool IsCurrent(int at, const std::string& name, const std::string& baseTheme, const std::string& picture) {
+bool IsCurrent(int at, const std::string& name, const std::string& baseTheme, const std::string& picture,
+               const std::vector<ThemeShape>& shapes) {
   const Fd folder = OpenFolder(at, name.c_str());
   std::string index;
   std::string shown;
   const Fd cursors = folder ? OpenFolder(folder.get(), "cursors") : Fd();
-  return cursors && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) &&
-         index == IndexTheme(name, baseTheme) &&
-         ReadSmallFile(cursors.get(), kArrowNames[0], shown, picture.size()) && shown == picture;
+  if (!(cursors && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) &&
+        index == IndexTheme(name, baseTheme) && ReadSmallFile(cursors.get(), kArrowNames[0], shown, picture.size()) &&
+        shown == picture)) {
+    return false;
+  }
+  for (const ThemeShape& shape : shapes) {
+    if (ReadLink(cursors.get(), shape.name.c_str()) != shape.file.string()) return false;
+  }
+  std::error_code error;
+  std::size_t entries = 0;
+  for (auto it = fs::directory_iterator(fs::path("/proc/self/fd") / std::to_string(cursors.get()), error);
+       !error && it != fs::directory_iterator(); it.increment(error)) {
+    ++entries;
+  }
+  return !error && entries == kArrowNames.size() + shapes.size();
 }
 
 // The theme in the data folder: made where nothing stands, brought up to
 // date where ours stands (swapped in whole, so no loader sees half of it),
 // skipped where anything else does.
 bool WriteDataTheme(int at, const std::string& name, const std::string& baseTheme, const std::string& picture,
-                    const std::string& legacyLink, std::string& failure, bool& skipped) {
+                    const std::vector<ThemeShape>& shapes, const std::string& legacyLink, std::string& failure,
+                    bool& skipped) {
   struct stat st {};
   const bool there = ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (there && S_ISLNK(st.st_mode) && !legacyLink.empty() && ReadLink(at, name.c_str()) == legacyLink) {
     // An earlier version's link to ~/.icons: ours, replaced by the folder.
     ::unlinkat(at, name.c_str(), 0);
-    return WriteDataTheme(at, name, baseTheme, picture, {}, failure, skipped);
+    return WriteDataTheme(at, name, baseTheme, picture, shapes, {}, failure, skipped);
   }
   if (there && !(S_ISDIR(st.st_mode) && IsOurFolder(at, name))) {
     skipped = true;
     return true;
   }
-  if (there && IsCurrent(at, name, baseTheme, picture)) return true;
+  if (there && IsCurrent(at, name, baseTheme, picture, shapes)) return true;
   const std::string temporary = "." + name + ".new-" + std::to_string(::getpid());
   if (IsOurFolder(at, temporary)) RemoveOurFiles(at, temporary);
-  if (!MakeTheme(at, temporary.c_str(), name, baseTheme, picture, failure)) {
+  if (!MakeTheme(at, temporary.c_str(), name, baseTheme, picture, shapes, failure)) {
     RemoveOurFiles(at, temporary);
     return false;
   }
@@ -275,8 +304,93 @@ fs::path DataIconFolder(const char* dataHome, const char* home) {
   return home != nullptr && *home == '/' ? fs::path(home) / ".local" / "share" / "icons" : fs::path();
 }
 
+std::vector<fs::path> CursorThemeSearchPath(const char* xcursorPath, const char* dataHome, const char* dataDirs,
+                                            const char* home) {
+  std::vector<fs::path> path;
+  const auto add = [&path](const std::string& list, std::string_view under) {
+    std::stringstream parts(list);
+    std::string part;
+    while (std::getline(parts, part, ':')) {
+      if (!part.empty() && part[0] == '/') path.push_back(under.empty() ? fs::path(part) : fs::path(part) / under);
+    }
+  };
+  if (xcursorPath != nullptr && *xcursorPath != '\0') {
+    std::string list(xcursorPath);
+    // "~/" as the loaders read it.
+    std::string expanded;
+    std::stringstream parts(list);
+    std::string part;
+    while (std::getline(parts, part, ':')) {
+      if (part.rfind("~/", 0) == 0 && home != nullptr) part = std::string(home) + part.substr(1);
+      expanded += part + ":";
+    }
+    add(expanded, "");
+    return path;
+  }
+  if (const fs::path data = DataIconFolder(dataHome, home); !data.empty()) path.push_back(data);
+  if (const fs::path icons = UserIconFolder(home); !icons.empty()) path.push_back(icons);
+  add(dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share", "icons");
+  path.emplace_back("/usr/share/pixmaps");
+  return path;
+}
+
+std::vector<ThemeShape> ShapesOfTheme(const std::string& theme, const std::vector<fs::path>& searchPath) {
+  // Bounds for a hostile or looping tree: a chain of themes, names per theme.
+  constexpr std::size_t kLongestChain = 16;
+  constexpr std::size_t kMostShapes = 2000;
+  std::vector<ThemeShape> shapes;
+  std::set<std::string> seen(std::begin(kArrowNames), std::end(kArrowNames));
+  std::set<std::string> visited;
+  std::vector<std::string> pending{theme};
+  while (!pending.empty() && visited.size() < kLongestChain) {
+    const std::string name = pending.front();
+    pending.erase(pending.begin());
+    if (!IsThemeName(name) || IsMoonTheme(name) || !visited.insert(name).second) continue;
+    std::string inherits;
+    for (const fs::path& folder : searchPath) {
+      const fs::path themeFolder = folder / name;
+      std::error_code error;
+      std::vector<ThemeShape> here;
+      for (auto it = fs::directory_iterator(themeFolder / "cursors", error);
+           !error && it != fs::directory_iterator() && shapes.size() + here.size() < kMostShapes; it.increment(error)) {
+        const std::string shape = it->path().filename().string();
+        if (shape.empty() || shape[0] == '.' || seen.count(shape) > 0) continue;
+        std::error_code unreadable;
+        if (!fs::is_regular_file(it->path(), unreadable)) continue;  // follows the theme's own links
+        here.push_back({shape, it->path()});
+      }
+      // A folder lists in no fixed order; the themes come out the same each time.
+      std::sort(here.begin(), here.end(), [](const ThemeShape& a, const ThemeShape& b) { return a.name < b.name; });
+      for (ThemeShape& shape : here) {
+        seen.insert(shape.name);
+        shapes.push_back(std::move(shape));
+      }
+      std::string index;
+      if (inherits.empty() && ReadSmallFile(AT_FDCWD, (themeFolder / "index.theme").c_str(), index, 1 << 16)) {
+        std::stringstream lines(index);
+        std::string line;
+        while (std::getline(lines, line)) {
+          if (line.rfind("Inherits=", 0) == 0) inherits = line.substr(9);
+        }
+      }
+    }
+    // Depth first, as the loaders go: this theme's parents before its siblings'.
+    std::vector<std::string> parents;
+    std::stringstream list(inherits);
+    std::string parent;
+    while (std::getline(list, parent, ',')) {
+      while (!parent.empty() && (parent.back() == ' ' || parent.back() == '\r')) parent.pop_back();
+      while (!parent.empty() && parent.front() == ' ') parent.erase(parent.begin());
+      if (!parent.empty()) parents.push_back(parent);
+    }
+    pending.insert(pending.begin(), parents.begin(), parents.end());
+  }
+  return shapes;
+}
+
 MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path& iconFolder,
-                                  const fs::path& cursorFolder, const std::string& baseTheme) {
+                                  const fs::path& cursorFolder, const std::string& baseTheme,
+                                  const std::vector<ThemeShape>& shapes) {
   MoonThemesWritten written;
   if (dataIconFolder.empty()) {
     written.failure = "no folder for the Moon's cursor themes (neither XDG_DATA_HOME nor HOME is set)";
@@ -298,7 +412,7 @@ MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path
     }
     bool skipped = false;
     const std::string legacyLink = links ? (iconFolder / name).string() : std::string();
-    if (!WriteDataTheme(data.get(), name, baseTheme, picture, legacyLink, written.failure, skipped)) return;
+    if (!WriteDataTheme(data.get(), name, baseTheme, picture, shapes, legacyLink, written.failure, skipped)) return;
     if (!skipped && icons) {
       if (!LinkTheme(icons.get(), name, (dataIconFolder / name).string(), written.failure, skipped)) return;
     }

@@ -39,6 +39,26 @@ std::filesystem::path UserIconFolder(const char* home);
 // $XDG_DATA_HOME/icons, or ~/.local/share/icons. Empty without either.
 std::filesystem::path DataIconFolder(const char* dataHome, const char* home);
 
+// One shape of the user's theme: its name and the file that draws it.
+struct ThemeShape {
+  std::string name;
+  std::filesystem::path file;
+  bool operator==(const ThemeShape& other) const { return name == other.name && file == other.file; }
+};
+
+// Where cursor themes are looked for, first first: $XCURSOR_PATH when set,
+// otherwise the data folders (the user's, then $XDG_DATA_DIRS) with ~/.icons
+// and /usr/share/pixmaps, as the loaders search.
+std::vector<std::filesystem::path> CursorThemeSearchPath(const char* xcursorPath, const char* dataHome,
+                                                         const char* dataDirs, const char* home);
+
+// Every shape `theme` draws, following its Inherits= chain (the first theme
+// that has a name wins, as in the loaders), except the arrow names, which
+// are the Moon's. GTK 4.8 looks only in a theme's own cursors/ folder and
+// never follows Inherits=, so each Moon theme carries these as links. The
+// program's own themes are never followed.
+std::vector<ThemeShape> ShapesOfTheme(const std::string& theme, const std::vector<std::filesystem::path>& searchPath);
+
 struct MoonThemesWritten {
   std::string failure;                // nothing could be written, for one line on stderr
   std::vector<std::string> skipped;   // names where something of the user's stands
@@ -48,11 +68,13 @@ struct MoonThemesWritten {
 
 // Writes (or brings up to date) every theme of the family in
 // dataIconFolder, inheriting `baseTheme`, with the pictures copied from
-// cursorFolder, and a link to each in iconFolder. A name where something
+// cursorFolder, a link for each of `shapes`, and a link to each theme in
+// iconFolder. A name where something
 // without the program's mark stands is skipped and said in `skipped`; the
 // caller never switches to it.
 MoonThemesWritten WriteMoonThemes(const std::filesystem::path& dataIconFolder, const std::filesystem::path& iconFolder,
-                                  const std::filesystem::path& cursorFolder, const std::string& baseTheme);
+                                  const std::filesystem::path& cursorFolder, const std::string& baseTheme,
+                                  const std::vector<ThemeShape>& shapes = {});
 
 // Removes the family: only folders with the program's mark and links to
 // them (and what earlier versions wrote, recognised by its exact shape).

@@ -136,7 +136,8 @@ bool ThemeCursorSystem::SetSystemArrow(CursorHandle cursor) {
   FollowUserTheme();
   if (!KeepRecord()) return false;
   if (!themesWritten_) {
-    const MoonThemesWritten written = WriteMoonThemes(folders_.dataIcons, folders_.icons, folders_.cursors, base_);
+    const MoonThemesWritten written = WriteMoonThemes(folders_.dataIcons, folders_.icons, folders_.cursors, base_,
+                                                      ShapesOfTheme(base_, folders_.themeSearch));
     if (!written.failure.empty()) {
       failures_.Report("the Moon's cursor themes cannot be written: " + written.failure +
                        "; the pointer stays as it is");

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cursor/cursor_system.h"
 #include "linux/theme/saved_theme.h"
@@ -41,6 +42,7 @@ struct ThemeFolders {
   std::filesystem::path dataIcons;  // $XDG_DATA_HOME/icons: the themes themselves
   std::filesystem::path icons;      // ~/.icons: a link to each
   std::filesystem::path cursors;    // the program's Xcursor files
+  std::vector<std::filesystem::path> themeSearch;  // where the user's theme is found
 };
 
 class ThemeCursorSystem final : public CursorSystem {

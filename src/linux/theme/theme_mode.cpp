@@ -91,7 +91,9 @@ std::optional<ThemeMode> StartThemeMode(const fs::path& cursorFolder, sd_bus* bu
   mode.kind = KindHere();
   mode.backend = MakeThemeBackend(mode.kind, bus, why);
   if (!mode.backend) return std::nullopt;
-  ThemeFolders folders{DataIconFolderHere(), UserIconFolder(std::getenv("HOME")), cursorFolder};
+  ThemeFolders folders{DataIconFolderHere(), UserIconFolder(std::getenv("HOME")), cursorFolder,
+                       CursorThemeSearchPath(std::getenv("XCURSOR_PATH"), std::getenv("XDG_DATA_HOME"),
+                                             std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"))};
   mode.cursors = std::make_unique<ThemeCursorSystem>(*mode.backend, std::move(folders), SavedThemeFor(mode.kind),
                                                      failures);
   if (!mode.cursors->Begin(why)) return std::nullopt;
