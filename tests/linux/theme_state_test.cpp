@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "linux/theme/desktop_tool.h"
 #include "linux/theme/moon_themes.h"
 #include "linux/theme/saved_theme.h"
 #include "linux/theme/sway_config.h"
@@ -447,6 +450,42 @@ TEST(SwayConfig, TheSeatsCursorThemeFromTheConfigurationText) {
   }
   EXPECT_EQ(SwayQuoted("Adwaita;exec touch FILE"), "\"Adwaita;exec touch FILE\"");
   EXPECT_EQ(SwayQuoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+}
+
+TEST(DesktopTool, ItsWordsStayOffOurOutputAndItsTimeIsBounded) {
+  const struct {
+    const char* what;
+    std::vector<std::string> argv;
+    bool ok;
+    const char* why;
+  } cases[] = {
+      {"a tool that talks", {"sh", "-c", "echo Successfully applied; echo noise >&2"}, true, ""},
+      {"a tool that fails", {"sh", "-c", "echo; echo '  cannot open display' >&2; exit 3"}, false,
+       "sh failed with status 3 (cannot open display)"},
+      {"a tool that never returns", {"sleep", "30"}, false, "sleep did not finish within 300 ms and was ended"},
+      {"no such tool", {"quillomere-no-such-tool"}, false, "cannot start quillomere-no-such-tool"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Our own stdout and stderr, caught in a file around the call.
+    std::FILE* caught = std::tmpfile();
+    ASSERT_NE(caught, nullptr);
+    std::fflush(nullptr);
+    const int out = ::dup(1);
+    const int err = ::dup(2);
+    ::dup2(::fileno(caught), 1);
+    ::dup2(::fileno(caught), 2);
+    std::string why;
+    const bool ok = RunDesktopTool(c.argv, 300, why);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    EXPECT_EQ(::lseek(::fileno(caught), 0, SEEK_END), 0) << "nothing on our output";
+    std::fclose(caught);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(why.substr(0, std::strlen(c.why)), c.why);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,38 @@ class GSettingsTheme(ThemeSession):
                 os.remove(path)
 
 
+class HyprlandWritesGnomesKey(ThemeSession):
+    """Hyprland is not in Debian: its tool is faked by a script that does
+    what Hyprland does with each theme it loads (cursor:sync_gsettings_theme):
+    it writes GNOME's key, on the real dconf."""
+
+    def test_gnomes_key_comes_back_as_it_was_set_or_unset(self):
+        folder = os.path.join(self.home, "bin")
+        os.makedirs(folder)
+        log = os.path.join(self.home, "hyprctl.log")
+        with open(os.path.join(folder, "hyprctl"), "w") as f:
+            f.write('#!/bin/sh\necho "$*" >> %s\n[ "$1" = setcursor ] && '
+                    'exec gsettings set org.gnome.desktop.interface cursor-theme "$2"\n' % log)
+        os.chmod(os.path.join(folder, "hyprctl"), 0o755)
+        env = dict(self.wayland, HYPRLAND_INSTANCE_SIGNATURE="test", XCURSOR_THEME=USER_THEME,
+                   PATH=folder + ":" + self.wayland.get("PATH", "/usr/bin:/bin"))
+        for before in (USER_THEME, None):
+            with self.subTest(before=before):
+                if before is None:
+                    self.gsettings("reset", "org.gnome.desktop.interface", "cursor-theme")
+                else:
+                    self.set_theme(before)
+                program = self.start_program(env=env)
+                self.wait_for_theme(self.moon_themes(), "Hyprland's copy of the Moon's theme")
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(self.end_program(program)[0], 0)
+                with open(log) as f:
+                    self.assertEqual(f.read().splitlines()[-1], "setcursor %s %d" % (USER_THEME, SIZE))
+                user_value = subprocess.run(["dconf", "read", "/org/gnome/desktop/interface/cursor-theme"],
+                                            env=self.env, capture_output=True, text=True).stdout.strip()
+                self.assertEqual(user_value, "" if before is None else "'%s'" % before)
+
+
 class ToolkitFollows(ThemeSession):
     """A running GTK 3 program loads the Moon's theme when XSETTINGS names it,
     as a desktop's settings daemon does when the theme setting changes: the

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,6 +40,18 @@ bool WaitFor(pid_t child, int ms, int& status) {
   }
 }
 
+// The first line a tool wrote, for the one line the log gets when it fails.
+std::string FirstLine(int fd) {
+  char text[512];
+  const ssize_t got = ::pread(fd, text, sizeof text, 0);
+  if (got <= 0) return {};
+  std::string all(text, static_cast<std::size_t>(got));
+  std::size_t start = all.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return {};
+  const std::size_t end = all.find('\n', start);
+  return EscapedForLine(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
 }  // namespace
 
 bool OnPath(const char* program) {
@@ -71,10 +84,26 @@ bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::st
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);  // its own group: ended whole after the time is up
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  // What it says goes nowhere near the user's terminal: kept aside, and
+  // its first line told only when it fails.
+  const int said = ::memfd_create("quillomere-tool", MFD_CLOEXEC);
+  if (said >= 0) {
+    posix_spawn_file_actions_adddup2(&files, said, 1);
+    posix_spawn_file_actions_adddup2(&files, said, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t child = 0;
   const int started = ::posix_spawnp(&child, args[0], &files, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{said};
   if (started != 0) {
     why = "cannot start " + shown + ": " + std::strerror(started);
     return false;
@@ -86,12 +115,15 @@ bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::st
       ::kill(-child, SIGKILL);
       WaitFor(child, 1000, status);
     }
-    why = shown + " did not finish within " + std::to_string(timeoutMs / 1000) + " s and was ended";
+    why = shown + " did not finish within " +
+          (timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms") +
+          " and was ended";
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   why = shown + (WIFEXITED(status) ? " failed with status " + std::to_string(WEXITSTATUS(status))
                                    : std::string(" ended by a signal"));
+  if (const std::string line = said >= 0 ? FirstLine(said) : std::string(); !line.empty()) why += " (" + line + ")";
   return false;
 }
 

@@ -13,7 +13,8 @@ bool OnPath(const char* program);
 
 // Runs argv[0] from PATH with the signals a program normally has (ours are
 // blocked for the loop's signalfd), its input from /dev/null, for at most
-// `timeoutMs`. True when it exited with status 0; else why in `why`.
+// `timeoutMs`. True when it exited with status 0; else why in `why`, with
+// the first line the tool wrote. Nothing it writes reaches our own output.
 bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::string& why);
 
 }  // namespace quillomere::linux_shell
