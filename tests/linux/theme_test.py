@@ -1,6 +1,7 @@
 """The theme mode on a real GSettings (dconf) and, where it runs, a real
 sway: the desktop's cursor theme follows the Moon, every other shape stays the
 user's, and the user's own theme comes back after every way out."""
+import json
 import os
 import shutil
 import select
@@ -335,7 +336,35 @@ class Sway(unittest.TestCase):
             time.sleep(0.05)
         self.assertIn(text, self.read_log(), what)
 
+    def outputs_and_workspaces(self):
+        """What the nudge must leave as it was: each output's mode, power and
+        workspace, and the workspaces with their windows."""
+        def ask(kind):
+            return json.loads(self.as_user("swaymsg", "-r", "-t", kind, stdout=subprocess.PIPE,
+                                           text=True).communicate(timeout=10)[0])
+        outputs = [(o["name"], o["current_mode"], o.get("dpms"), o["current_workspace"]) for o in ask("get_outputs")]
+        return outputs, [(w["name"], w["output"], w["focused"]) for w in ask("get_workspaces")]
+
+    def test_a_screen_the_user_turned_off_stays_off(self):
+        # A second output, turned off; the first stays on.
+        self.as_user("swaymsg", "create_output", stdout=subprocess.DEVNULL).wait(timeout=10)
+        self.as_user("swaymsg", "output HEADLESS-2 disable", stdout=subprocess.DEVNULL).wait(timeout=10)
+        before = self.outputs_and_workspaces()
+        self.assertIn("Turning off output HEADLESS-2", self.read_log())
+        program = self.as_user(copy_for_user(self.runtime, self.USER), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop, program)
+        self.wait_in_log("Handling command 'seat * xcursor_theme \"quillomere-", "the theme through the IPC")
+        self.wait_in_log("Handling command 'output \"HEADLESS-1\" dpms on'", "the nudge where the screen is on")
+        time.sleep(0.5)
+        # (Headless sway 1.7 still calls a disabled output active with its
+        # power on, so the test reads what sway did, not what it reports.)
+        log = self.read_log()
+        self.assertNotIn("Turning on output HEADLESS-2", log[log.index("Turning off output HEADLESS-2"):])
+        self.assertEqual(self.outputs_and_workspaces(), before)
+
     def test_sway_takes_the_moon_theme_through_its_ipc_and_loads_it(self):
+        before = self.outputs_and_workspaces()
         program = self.as_user(copy_for_user(self.runtime, self.USER), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop, program)
@@ -344,6 +373,7 @@ class Sway(unittest.TestCase):
         # sway 1.7 loads a seat's new theme only at an output event: the
         # program gives it one, on the outputs that are on.
         self.wait_in_log("Loaded cursor theme 'quillomere-", "sway loads the Moon's theme")
+        self.assertEqual(self.outputs_and_workspaces(), before, "the outputs and workspaces as they were")
         self.assertTrue(moon in self.read_log() or "quillomere-" + expected_phase()[0] in self.read_log())
         # To the program itself, not to runuser in front of it.
         subprocess.run(["pkill", "-TERM", "-u", self.USER, "-x", "quillomere"], check=True)
