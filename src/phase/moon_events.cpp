@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "phase/delta_t.h"
+#include "phase/event_elongation.h"
 
 namespace quillomere {
 
@@ -13,6 +14,16 @@ constexpr double kSynodicMonth = 29.530588861;
 constexpr double kFirstNewMoonJde = 2451550.09766;  // lunation 0: 2000-01-06
 constexpr double kUnixEpochJd = 2440587.5;
 constexpr double kSecondsPerDayDouble = 86400.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kJ2000 = 2451545.0;
+constexpr double kDaysPerCentury = 36525.0;
+// A step under 10 s ends the refinement: the rate is good to about 0.1 %,
+// so what remains is under 0.01 s.
+constexpr double kFinalStepDays = 10.0 / 86400.0;
+// How far an event may lie from its lunation's mean phase: the method's
+// periodic terms reach 0.63 days, and the fuller theory moves the instant by
+// under half an hour over 1583-10000 (MoonEvents test).
+constexpr double kMeanToEventSeconds = 0.75 * 86400.0;
 
 // Angles of any size, reduced first so that the sine sees the same small
 // argument in every C library (fmod is exact).
@@ -69,23 +80,34 @@ constexpr PlanetaryTerm kPlanetaryTerms[] = {
     {0.000035, 239.56, 25.513099}, {0.000023, 331.55, 3.592518},
 };
 
-double EventUtcSeconds(std::int64_t lunation, MoonPhase phase) {
-  const double jde = MoonPhaseJde(lunation, phase);
+double UtcSecondsFromJde(double jde) {
   const double year = 2000.0 + (jde - 2451544.5) / 365.2425;
   const double ut = jde - DeltaTSeconds(year) / kSecondsPerDayDouble;
   return (ut - kUnixEpochJd) * kSecondsPerDayDouble;
 }
 
-// The first second at or past the event, strictly after `utcSeconds`.
-std::int64_t NextEvent(std::int64_t utcSeconds, MoonPhase phase) {
+// The first second at or past lunation k's event on the clock.
+std::int64_t EventSecond(std::int64_t lunation, MoonPhase phase) {
+  return static_cast<std::int64_t>(std::ceil(UtcSecondsFromJde(MoonEventJde(lunation, phase))));
+}
+
+// The mean phase of lunation k (the method's polynomial, without its
+// periodic terms), on the clock.
+double MeanUtcSeconds(std::int64_t lunation, MoonPhase phase) {
+  const double k = static_cast<double>(lunation) + (phase == MoonPhase::kFull ? 0.5 : 0.0);
+  const double t = k / 1236.85;
+  return UtcSecondsFromJde(kFirstNewMoonJde + kSynodicMonth * k + 0.00015437 * t * t);
+}
+
+// The first lunation whose event may lie after `utcSeconds`: every earlier
+// one is known to end at or before it from its mean phase alone.
+std::int64_t FirstCandidate(std::int64_t utcSeconds, MoonPhase phase) {
   const double jd = static_cast<double>(utcSeconds) / kSecondsPerDayDouble + kUnixEpochJd;
   // Two lunations early, so that neither ΔT (up to days in the far future)
   // nor the periodic terms (up to 14 hours) can put the start past the event.
   std::int64_t lunation = static_cast<std::int64_t>(std::floor((jd - kFirstNewMoonJde) / kSynodicMonth)) - 2;
-  for (;; ++lunation) {
-    const std::int64_t second = static_cast<std::int64_t>(std::ceil(EventUtcSeconds(lunation, phase)));
-    if (second > utcSeconds) return second;
-  }
+  while (MeanUtcSeconds(lunation, phase) + kMeanToEventSeconds <= static_cast<double>(utcSeconds)) ++lunation;
+  return lunation;
 }
 
 }  // namespace
@@ -121,8 +143,43 @@ double MoonPhaseJde(std::int64_t lunation, MoonPhase phase) {
   return mean + correction;
 }
 
-std::int64_t NextFullMoon(std::int64_t utcSeconds) { return NextEvent(utcSeconds, MoonPhase::kFull); }
+double MoonEventJde(std::int64_t lunation, MoonPhase phase) {
+  const double mark = phase == MoonPhase::kFull ? kPi : 0.0;
+  double jde = MoonPhaseJde(lunation, phase);
+  // Newton's steps on the elongation. The method's instant is within about
+  // 20 s over the centuries near ours, where one step leaves under 0.02 s;
+  // far from them, where it may be minutes off, more steps.
+  for (int step = 0; step < 4; ++step) {
+    const Elongation e = ApparentElongation((jde - kJ2000) / kDaysPerCentury);
+    double off = e.radians - mark;
+    if (off >= kPi) off -= 2 * kPi;
+    if (off < -kPi) off += 2 * kPi;
+    const double days = off / e.radiansPerDay;
+    jde -= days;
+    if (std::abs(days) < kFinalStepDays) break;
+  }
+  return jde;
+}
 
-std::int64_t NextNewMoon(std::int64_t utcSeconds) { return NextEvent(utcSeconds, MoonPhase::kNew); }
+std::int64_t NextMoonEvent(std::int64_t utcSeconds, MoonPhase phase) {
+  for (std::int64_t lunation = FirstCandidate(utcSeconds, phase);; ++lunation) {
+    const std::int64_t second = EventSecond(lunation, phase);
+    if (second > utcSeconds) return second;
+  }
+}
+
+MoonEventSpan NextMoonEventSpan(std::int64_t utcSeconds, MoonPhase phase) {
+  std::int64_t lunation = FirstCandidate(utcSeconds, phase);
+  std::int64_t before = EventSecond(lunation - 1, phase);
+  for (;; ++lunation) {
+    const std::int64_t second = EventSecond(lunation, phase);
+    if (second > utcSeconds) return {before, second};
+    before = second;
+  }
+}
+
+std::int64_t NextFullMoon(std::int64_t utcSeconds) { return NextMoonEvent(utcSeconds, MoonPhase::kFull); }
+
+std::int64_t NextNewMoon(std::int64_t utcSeconds) { return NextMoonEvent(utcSeconds, MoonPhase::kNew); }
 
 }  // namespace quillomere

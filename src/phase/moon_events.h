@@ -6,25 +6,26 @@
 // the Moon's apparent geocentric longitude equals the Sun's (new) or differs
 // from it by 180 degrees (full).
 //
-// Where the numbers come from: the true phases of Jean Meeus (Astronomical
-// Algorithms, 2nd ed., 1998, ch. 49), made for phase times: the mean phase
-// of lunation k (k = 0 the new Moon of 2000-01-06) on dynamical time, plus
-// 25 periodic terms in the mean anomalies of Sun and Moon, the Moon's
-// argument of latitude and its node, plus 14 planetary terms. Meeus fitted
-// them to the full lunar theory ELP-2000/82 with the aberration and
-// nutation of apparent places; the series of the pointer (ephemeris.h) has
-// neither, so the two may differ by a minute or two, and the pointer keeps
+// How they are found: the true phases of Jean Meeus (Astronomical
+// Algorithms, 2nd ed., 1998, ch. 49), the mean phase of lunation k (k = 0
+// the new Moon of 2000-01-06) on dynamical time plus 25 periodic terms in
+// the mean anomalies of Sun and Moon, the Moon's argument of latitude and
+// its node, plus 14 planetary terms, place each event within some 20 s
+// (half an hour by 10000); Newton's steps on the apparent elongation of a
+// fuller theory (event_elongation.h: ELP/MPP02 and VSOP87) then time it.
+// The pointer's series (ephemeris.h) has neither aberration nor the fuller
+// terms, so the two may differ by a minute or two, and the pointer keeps
 // its own.
 // The result is on TT; ΔT (delta_t.h) takes it to the clock.
 //
-// How accurate (`quillomere-accuracy --events`, every full and new Moon of
-// 1900-2099, on TT, against the instant at which the apparent elongation of
-// date reaches 180 or 0 degrees; README accuracy section): against libnova's
-// full ELP 2000-82B and VSOP87, within 18.4 s (RMS 4.7 s) over 1950-2035 and
-// 19.8 s (RMS 4.9 s) over 1900-2099, the minute rounded as almanacs round it
-// the same for 93.5 %; against ERFA (whose shorter lunar series is itself
-// some 35 s off at worst) within 36.1 s (RMS 7.3 s). On the clock ΔT's error
-// comes on top: under a second 1955-2025, a forecast after that.
+// How accurate, every full and new Moon of 1950-2025 on TT against
+// PyEphem's (python3-ephem, its own lunar and solar theory, solved to a
+// millisecond; bench/accuracy/pyephem_events.py): median 0.5 s, 95th
+// percentile 1.3 s, worst 2.2 s, the minute rounded the same for 99.0 %
+// (the phase-time method alone: 2.9 s, 8.9 s, 18.9 s, 93.1 %). Against
+// libnova's full ELP 2000-82B and VSOP87: `quillomere-accuracy --events`.
+// On the clock ΔT's error comes on top: under a second 1955-2025, a
+// forecast after that.
 //
 // Instants are whole UTC seconds since 1970-01-01T00:00:00Z (UT, which UTC
 // follows to within 0.9 s). An event is the first whole second at or past
@@ -41,8 +42,25 @@ namespace quillomere {
 
 enum class MoonPhase { kNew, kFull };
 
-// The Julian Ephemeris Day (TT) of lunation `lunation`'s new or full Moon.
+// The Julian Ephemeris Day (TT) of lunation `lunation`'s new or full Moon
+// by the phase-time method alone: the start of MoonEventJde's search.
 double MoonPhaseJde(std::int64_t lunation, MoonPhase phase);
+
+// The same event on the fuller theory (event_elongation.h): the instant the
+// tips show.
+double MoonEventJde(std::int64_t lunation, MoonPhase phase);
+
+// The first second at or past the next event strictly after `utcSeconds`.
+std::int64_t NextMoonEvent(std::int64_t utcSeconds, MoonPhase phase);
+
+// That event and the instants it answers: `from` is the second of the event
+// before it, so that every t in [from, event) has `event` as its next.
+// Costs one more event than NextMoonEvent.
+struct MoonEventSpan {
+  std::int64_t from;
+  std::int64_t event;
+};
+MoonEventSpan NextMoonEventSpan(std::int64_t utcSeconds, MoonPhase phase);
 
 std::int64_t NextFullMoon(std::int64_t utcSeconds);
 std::int64_t NextNewMoon(std::int64_t utcSeconds);

@@ -23,7 +23,7 @@ expect_status() {  # expected-status description -- args...
 
 # The reference instant: every key, in order, with the published values.
 json=$(expect_status 0 "reference instant" -- --json --at 2000-01-01T00:00:00+09:00)
-want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur","nextFullMoon":"2000-01-21T04:40:25Z","nextNewMoon":"2000-01-06T18:13:43Z"}'
+want='{"instant":"2000-01-01T00:00:00","utc":"1999-12-31T15:00:00Z","julianDay0":2451544.5,"centuries":-2.3935280249448628e-05,"sunLongitude":279.48618726605014,"moonLongitude":212.74085852042094,"elongation":293.25467125437081,"illumination":0.30259061850575597,"percent":30,"waxing":false,"hemisphere":"north","cursorFile":"moon18.cur","nextFullMoon":"2000-01-21T04:40:27Z","nextNewMoon":"2000-01-06T18:13:39Z"}'
 [ "$json" = "$want" ] || fail "reference JSON: got $json"
 
 text=$(TZ=America/Los_Angeles expect_status 0 "readable output" -- --at 1999-10-23T20:00:00)
@@ -31,7 +31,7 @@ for line in "Instant:      1999-10-23T20:00:00-07:00 (1999-10-24T03:00:00Z)" \
             "Clock read:   1999-10-24T12:00:00 (UTC+9, the clock the computation takes)" \
             "Illumination: 99.1883 % (shown as 99 %)" "Phase:        waxing" "Elongation:   169.662 deg" \
             "Cursor file:  moon11.cur" \
-            "Next full Moon: 1999-10-24T14:02:20-07:00" "Next new Moon:  1999-11-07T19:53:00-08:00"; do
+            "Next full Moon: 1999-10-24T14:02:24-07:00" "Next new Moon:  1999-11-07T19:53:02-08:00"; do
   grep -qxF "$line" <<<"$text" || fail "readable output lacks '$line': $text"
 done
 # Where the hemisphere came from is the system's (hemisphere_test.sh on Linux).
@@ -54,14 +54,14 @@ while read -r at full new fullLocal newLocal; do
     grep -qxF "$line" <<<"$text" || fail "events at $at: no '$line' in: $text"
   done
 done <<'EOF_EVENTS'
-2026-12-20T00:00:00Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:30Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:30-08:00
-2026-12-24T01:28:14Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:30Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:30-08:00
-2026-12-24T01:28:15Z "2027-01-22T12:17:22Z" "2027-01-07T20:24:30Z" 2027-01-22T04:17:22-08:00 2027-01-07T12:24:30-08:00
-2024-01-11T11:57:22Z "2024-01-25T17:54:01Z" "2024-01-11T11:57:23Z" 2024-01-25T09:54:01-08:00 2024-01-11T03:57:23-08:00
-2024-01-11T11:57:23Z "2024-01-25T17:54:01Z" "2024-02-09T22:59:07Z" 2024-01-25T09:54:01-08:00 2024-02-09T14:59:07-08:00
-2024-03-01T00:00:00Z "2024-03-25T07:00:22Z" "2024-03-10T09:00:24Z" 2024-03-25T00:00:22-07:00 2024-03-10T01:00:24-08:00
-2006-03-20T00:00:00Z "2006-04-13T16:40:10Z" "2006-03-29T10:15:17Z" 2006-04-13T09:40:10-07:00 2006-03-29T02:15:17-08:00
-1582-12-31T15:00:00Z "1583-01-08T06:08:52Z" "1583-01-23T20:20:43Z" - -
+2026-12-20T00:00:00Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:24Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:24-08:00
+2026-12-24T01:28:14Z "2026-12-24T01:28:15Z" "2027-01-07T20:24:24Z" 2026-12-23T17:28:15-08:00 2027-01-07T12:24:24-08:00
+2026-12-24T01:28:15Z "2027-01-22T12:17:24Z" "2027-01-07T20:24:24Z" 2027-01-22T04:17:24-08:00 2027-01-07T12:24:24-08:00
+2024-01-11T11:57:24Z "2024-01-25T17:54:01Z" "2024-01-11T11:57:25Z" 2024-01-25T09:54:01-08:00 2024-01-11T03:57:25-08:00
+2024-01-11T11:57:25Z "2024-01-25T17:54:01Z" "2024-02-09T22:59:11Z" 2024-01-25T09:54:01-08:00 2024-02-09T14:59:11-08:00
+2024-03-01T00:00:00Z "2024-03-25T07:00:20Z" "2024-03-10T09:00:27Z" 2024-03-25T00:00:20-07:00 2024-03-10T01:00:27-08:00
+2006-03-20T00:00:00Z "2006-04-13T16:40:08Z" "2006-03-29T10:15:16Z" 2006-04-13T09:40:08-07:00 2006-03-29T02:15:16-08:00
+1582-12-31T15:00:00Z "1583-01-08T06:08:52Z" "1583-01-23T20:20:42Z" - -
 9999-12-31T14:59:59Z null null - -
 EOF_EVENTS
 text=$(TZ=America/Los_Angeles expect_status 0 "no events to show" -- --at 9999-12-31T14:59:59Z)
@@ -155,7 +155,7 @@ got=$(printf '2000-01-01T00:00:00Z\n   \n\t \r\n\n2000-03-01T00:00:00Z\n' | run 
 batch=$(printf '2000-01-01T00:00:00Z\n2000-13-01T00:00:00\r\n2000-03-01T09:00:00+09:00\r\n2021-03-14T02:30:00\n' \
         | { "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
 [ "$(grep -c '"cursorFile"' <<<"$batch")" = 2 ] || fail "batch: want 2 answers: $batch"
-grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur","nextFullMoon":"2000-03-20T04:44:28Z","nextNewMoon":"2000-03-06T05:16:50Z"}' <<<"$batch" \
+grep -q '"instant":"2000-03-01T09:00:00".*"percent":24,"waxing":false,"hemisphere":"north","cursorFile":"moon19.cur","nextFullMoon":"2000-03-20T04:44:22Z","nextNewMoon":"2000-03-06T05:16:43Z"}' <<<"$batch" \
   || fail "batch: third line wrong: $batch"
 grep -qx 'status=2' <<<"$batch" || fail "batch: status not 2: $batch"
 grep -q '^quillomere-phase: line 2: invalid instant "2000-13-01T00:00:00"' <"$err_file" \

@@ -117,6 +117,59 @@ TEST(MoonEvents, ThePointerTurnsWithinMinutesOfTheEvent) {
   }
 }
 
+// On TT against PyEphem (python3-ephem: its own lunar and solar theory, the
+// phase solved to a millisecond): the events where the phase-time method
+// alone is furthest off (15-19 s) and those where the fuller theory is
+// (about 2 s). The method's start must not survive the refinement.
+TEST(MoonEvents, FallWithinTwoSecondsOfAnIndependentEphemeris) {
+  struct Case {
+    std::int64_t lunation;
+    bool full;
+    double pyephemJde;
+  };
+  const Case cases[] = {
+      {-189, true, 2445983.49933995}, {-188, true, 2446013.23855245}, {208, false, 2457692.23564980},
+      {228, true, 2458297.70424689},  {-357, true, 2441022.60713623}, {174, true, 2456703.49592332},
+      {320, false, 2460999.78364383}, {196, false, 2457338.24187164}, {-538, true, 2435677.39547482},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lunation);
+    const MoonPhase phase = c.full ? MoonPhase::kFull : MoonPhase::kNew;
+    EXPECT_NEAR((MoonEventJde(c.lunation, phase) - c.pyephemJde) * 86400.0, 0.0, 2.5);
+  }
+}
+
+// The search rules lunations out by their mean phase, trusting that no
+// event lies more than 0.75 days from it: the method's periodic terms reach
+// 0.63 days, so the refinement may move it by at most some 2.5 hours. It
+// stays under half an hour over all the years the program takes.
+TEST(MoonEvents, TheRefinementStaysNearThePhaseTimeMethod) {
+  double worst = 0;
+  for (std::int64_t lunation = -5200; lunation <= 98000; lunation += 97) {
+    for (const MoonPhase phase : {MoonPhase::kNew, MoonPhase::kFull}) {
+      const double moved = std::abs(MoonEventJde(lunation, phase) - MoonPhaseJde(lunation, phase)) * 86400.0;
+      if (moved > worst) worst = moved;
+    }
+  }
+  EXPECT_LT(worst, 1800.0);
+}
+
+// A span is exactly the stretch between two events: its start is the event
+// before, whose own next is the span's event.
+TEST(MoonEvents, ASpanRunsFromTheEventBefore) {
+  for (const std::int64_t at : {Utc(1583, 1, 1, 0, 0, 0), Utc(2024, 1, 11, 11, 57, 24), Utc(2024, 1, 11, 11, 57, 25),
+                                Utc(3000, 6, 1, 12, 0, 0), Utc(9999, 12, 1, 0, 0, 0)}) {
+    for (const MoonPhase phase : {MoonPhase::kNew, MoonPhase::kFull}) {
+      SCOPED_TRACE(at);
+      const MoonEventSpan span = NextMoonEventSpan(at, phase);
+      EXPECT_EQ(span.event, NextMoonEvent(at, phase));
+      EXPECT_LE(span.from, at);
+      EXPECT_EQ(NextMoonEvent(span.from, phase), span.event);
+      EXPECT_EQ(NextMoonEvent(span.from - 1, phase), span.from);
+    }
+  }
+}
+
 // ΔT against the values measured (IERS, and before 1962 from occultations),
 // and across the seams of its polynomials, where a wrong digit in one piece
 // shows as a jump.
