@@ -24,7 +24,7 @@ everything=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xdotool x11-utils fonts-ipafont-gothic
   nsis zip unzip
-  liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy
+  liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy python3-ephem
   libxtst-dev
   python3-dbus python3-gi x11-xserver-utils strace procps
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0

@@ -9,11 +9,13 @@
 // reference's: the instants at which the apparent elongation of date
 // (reference/apparent_place.h) passes 180 degrees and 0 degrees.
 //
-// Two comparisons. On TT, the method alone: the program's MoonPhaseJde
-// against ERFA's crossing (and libnova's, which checks ERFA's short lunar
-// series). On the clock, what the user reads: the program's UTC second
-// against ERFA's crossing on UTC by the leap-second table (time_scale.h),
-// so ΔT's error comes in too.
+// Two comparisons. On TT, the theory alone: the program's MoonEventJde
+// against libnova's crossing (its full ELP 2000-82B and VSOP87) and ERFA's
+// (a shorter lunar series, a check of the harness), and the phase-time
+// method's MoonPhaseJde against libnova's, to show what the refinement
+// gives. On the clock, what the user reads: the program's UTC second, taken
+// to TT by the leap-second table (time_scale.h), against libnova's
+// crossing, so ΔT's error comes in too.
 
 namespace quillomere::bench {
 
@@ -31,12 +33,13 @@ struct EventGroup {
   int toYear = 0;    // exclusive
   EventStats ttErfa;
   EventStats ttLibnova;
+  EventStats ttMethod;  // the phase-time method alone (MoonPhaseJde) against libnova
   EventStats clock;
 };
 
 struct EventResults {
-  // The whole span, then each century of it, then 1950-2035 where the span
-  // holds it (the goal's two spans).
+  // The whole span, then each century of it, then 1950-2025 where the span
+  // holds it (the goal's spans).
   EventGroup groups[4];
   int groupCount = 0;
   std::int64_t invalid = 0;  // no reference crossing found near the program's event
@@ -46,8 +49,14 @@ struct EventResults {
 // toUtcSeconds (exclusive), whole UTC seconds since 1970.
 EventResults CompareEvents(std::int64_t fromUtcSeconds, std::int64_t toUtcSeconds);
 
-// The goal, on TT: 20 s where the group lies within 1950-2035 (against
-// libnova's full lunar theory), 60 s elsewhere in 1900-2100 (against both).
+// The goal, on TT, against libnova: kNearLimitSeconds where the group lies
+// within 1950-2025, kFarLimitSeconds elsewhere in 1900-2100; against ERFA
+// kErfaLimitSeconds everywhere.
+inline constexpr int kNearFromYear = 1950;
+inline constexpr int kNearToYear = 2026;  // exclusive
+inline constexpr double kNearLimitSeconds = 2.0;
+inline constexpr double kFarLimitSeconds = 20.0;
+inline constexpr double kErfaLimitSeconds = 60.0;
 bool EventsMeetTheGoal(const EventResults& results);
 
 void WriteEventReport(std::ostream& out, std::int64_t fromUtcSeconds, std::int64_t toUtcSeconds,

@@ -48,13 +48,13 @@ constexpr char kUsage[] =
     "  --events            instead: every full and new Moon of the span (from the\n"
     "                      program's search, phase/moon_events.h) against the\n"
     "                      instant the apparent elongation reaches 180 or 0\n"
-    "                      degrees, on TT (ERFA, libnova) and on the clock (ERFA);\n"
+    "                      degrees, on TT (libnova, ERFA) and on the clock (libnova);\n"
     "                      largest, RMS and mean error in seconds, the share of\n"
     "                      the same rounded minute, by century\n"
     "\n"
     "Exit status: 0 done, 1 invalid samples or a harness check beyond 1\" (Sun)\n"
-    "or 20\" (Moon) or, with --events, an event on TT more than 20 s from libnova's\n"
-    "within 1950-2035 or 60 s from either reference elsewhere, 2 bad usage.\n";
+    "or 20\" (Moon) or, with --events, an event on TT more than 2 s from libnova's\n"
+    "within 1950-2025, 20 s from it elsewhere or 60 s from ERFA's, 2 bad usage.\n";
 
 // "UTC+9", "UTC-8", "UTC+5:30", "UTC": minutes east of UTC.
 std::optional<std::int64_t> ParseZone(std::string_view text) {

@@ -5,13 +5,20 @@ an independent lunar and solar theory), on the clock as the tips show them.
 PyEphem's own phase search stops within half a second; here its function is
 solved to a millisecond. Each of its events is asked of `quillomere-phase
 --json --at -` from a day before; the program's second (the first at or
-after the event) is compared with PyEphem's instant, both on UTC with each
-one's own ΔT, which differ by under a second over 1955-2025.
+after the event) is compared with PyEphem's instant on UTC.
+
+PyEphem's instants are UT by its own ΔT, which runs ahead of the measured
+one after its table ends (73.4 s in 2025, against 69.2 s): from 1960 its
+instant is taken back to dynamical time by that ΔT and then to UTC by
+ERFA's table of leap seconds, so that only the theories and the program's
+ΔT are measured; before 1960, where UTC was not yet kept, its UT stands.
 
 Usage: pyephem_events.py QUILLOMERE_PHASE [FROM_YEAR TO_YEAR]   (default 1950 2025)
 Prints the count, the median, 95th percentile and worst error in seconds
 (program minus PyEphem, the program's second less half a second) and the
 share of events whose minute, rounded as the tips round it, is PyEphem's.
+Exit status 1 when an event is more than 5 s off or fewer than 97 % give
+the same minute.
 """
 
 import json
@@ -19,6 +26,7 @@ import math
 import subprocess
 import sys
 
+import erfa
 import ephem
 from ephem import _libastro
 
@@ -47,8 +55,18 @@ def events(from_year, to_year):
         e = solve(start, target)
         if e >= end:
             return
-        yield kind, (float(e) - DUBLIN_TO_UNIX_DAYS) * 86400
+        yield kind, utc_seconds(e)
         d = ephem.Date(e + 1)
+
+
+def utc_seconds(date):
+    """PyEphem's UT instant on UTC, seconds since 1970."""
+    ut = (float(date) - DUBLIN_TO_UNIX_DAYS) * 86400
+    year, month, day, hour, minute, second = ephem.Date(date).tuple()
+    if year < 1960:
+        return ut
+    tai_minus_utc = erfa.dat(year, month, day, (hour * 3600 + minute * 60 + second) / 86400)
+    return ut + ephem.delta_t(date) - (tai_minus_utc + 32.184)
 
 
 def unix_seconds(text):
@@ -77,7 +95,8 @@ def main():
     print('%d-%d: %d events, program minus PyEphem on the clock: median %.1f s, 95th percentile %.1f s, '
           'worst %.1f s; same minute %.1f %%' % (from_year, to_year, len(a), a[len(a) // 2],
                                                 a[int(len(a) * 0.95)], a[-1], 100.0 * same / len(a)))
+    return 0 if a and a[-1] <= 5.0 and same >= 0.97 * len(a) else 1
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())
