@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #ifdef _WIN32
 #include <io.h>
@@ -14,25 +15,32 @@
 
 namespace quillomere::cli {
 
-KeptEvents::KeptEvents(Search search, LocalOffsetFunction localOffsetAt)
-    : search_(search), localOffsetAt_(localOffsetAt), last_(spans_.end()) {}
+KeptEvents::KeptEvents(MoonPhase phase, LocalOffsetFunction localOffsetAt)
+    : phase_(phase), localOffsetAt_(localOffsetAt), last_(kept_.end()) {}
+
+KeptEvents::ByLunation::iterator KeptEvents::Lunation(std::int64_t lunation) {
+  ByLunation::iterator it = kept_.lower_bound(lunation);
+  if (it != kept_.end() && it->first == lunation) return it;
+  ++computed_;
+  const std::int64_t second = MoonEventSecond(lunation, phase_);
+  return kept_.emplace_hint(it, lunation, Kept{second, MakeEvent(second, localOffsetAt_).localOffsetSeconds});
+}
 
 MoonEvent KeptEvents::After(std::int64_t utcSeconds) {
-  if (last_ == spans_.end() || !Holds(last_, utcSeconds)) {
-    Spans::iterator it = spans_.upper_bound(utcSeconds);
-    if (it == spans_.end() || !Holds(it, utcSeconds)) {
-      ++searches_;
-      const std::int64_t event = search_(utcSeconds);
-      it = spans_.find(event);
-      if (it == spans_.end()) {
-        it = spans_.emplace(event, Span{utcSeconds, MakeEvent(event, localOffsetAt_).localOffsetSeconds}).first;
-      } else if (utcSeconds < it->second.from) {
-        it->second.from = utcSeconds;
-      }
+  if (last_ == kept_.end() || utcSeconds < lastFrom_ || utcSeconds >= last_->second.utcSeconds) {
+    const std::int64_t first = FirstCandidateLunation(utcSeconds, phase_);
+    ByLunation::iterator it = Lunation(first);
+    while (it->second.utcSeconds <= utcSeconds) it = Lunation(it->first + 1);
+    // Every instant from the event before (or, where that one is not kept,
+    // from this one) has the same answer.
+    lastFrom_ = utcSeconds;
+    if (it != kept_.begin()) {
+      const ByLunation::iterator before = std::prev(it);
+      if (before->first == it->first - 1) lastFrom_ = before->second.utcSeconds;
     }
     last_ = it;
   }
-  return {last_->first, last_->second.localOffsetSeconds};
+  return {last_->second.utcSeconds, last_->second.localOffsetSeconds};
 }
 
 std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
@@ -43,8 +51,6 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
 #else
     const ssize_t n = read(0, buffer, capacity);
 #endif
-
-#include "phase/moon_events.h"
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return 0;
   }
@@ -62,8 +68,8 @@ Batch::Batch(Hemisphere hemisphere, bool json, LocalOffsetFunction localOffsetAt
       read_(read),
       write_(write),
       blockBytes_(blockBytes),
-      full_(NextFullMoon, localOffsetAt),
-      new_(NextNewMoon, localOffsetAt) {
+      full_(MoonPhase::kFull, localOffsetAt),
+      new_(MoonPhase::kNew, localOffsetAt) {
   out_.reserve(blockBytes_ + 1024);
 }
 

@@ -9,46 +9,48 @@
 #include "cli/instant.h"
 #include "cli/phase_report.h"
 #include "cursor/phase_cursor.h"
+#include "phase/moon_events.h"
 
 // `--at -` at the speed of the tick: the next full and new Moon kept between
 // lines, standard input and output in large blocks.
 
 namespace quillomere::cli {
 
-// One kind of event (NextFullMoon or NextNewMoon), kept between lines in any
-// order. A search from s finds E, the first event strictly after s, so no
-// event lies in (s, E): every instant t in [s, E) has the same answer E. Each
-// event found is kept with the earliest instant whose search gave it, which
-// answers sorted lines at once and shuffled ones after a few searches per
-// lunation; an instant outside every kept span is searched afresh.
+// One kind of event (full or new Moon), kept between lines in any order.
+// Each event found is kept under its lunation, so an instant anywhere
+// between two kept events of consecutive lunations is answered without a
+// search, whatever came before; a search starts at the instant's first
+// candidate lunation (moon_events.h) and computes only the lunations not
+// kept yet. Which lunations a set of lines computes is the same in every
+// order: the cost of a batch does not depend on how its lines are sorted.
+// Kept: some 60 bytes a lunation, 6 MiB for the whole calendar.
 class KeptEvents {
  public:
-  using Search = std::int64_t (*)(std::int64_t utcSeconds);
+  KeptEvents(MoonPhase phase, LocalOffsetFunction localOffsetAt);
 
-  KeptEvents(Search search, LocalOffsetFunction localOffsetAt);
-
-  // Exactly MakeEvent(search(utcSeconds), localOffsetAt).
+  // Exactly MakeEvent(NextMoonEvent(utcSeconds, phase), localOffsetAt).
   MoonEvent After(std::int64_t utcSeconds);
 
-  // How many times After had to search.
-  long searches() const { return searches_; }
+  // How many events After had to compute.
+  long computed() const { return computed_; }
 
  private:
-  struct Span {
-    std::int64_t from;  // the earliest instant searched that found this event
+  struct Kept {
+    std::int64_t utcSeconds;
     int localOffsetSeconds;
   };
-  using Spans = std::map<std::int64_t, Span>;  // by the event's UTC second
+  using ByLunation = std::map<std::int64_t, Kept>;
 
-  static bool Holds(Spans::iterator it, std::int64_t utcSeconds) {
-    return it->second.from <= utcSeconds && utcSeconds < it->first;
-  }
+  ByLunation::iterator Lunation(std::int64_t lunation);
 
-  Search search_;
+  MoonPhase phase_;
   LocalOffsetFunction localOffsetAt_;
-  Spans spans_;
-  Spans::iterator last_;  // the span that answered last: sorted input hits it again
-  long searches_ = 0;
+  ByLunation kept_;
+  // The event that answered last and the earliest instant known to share
+  // it: sorted lines hit it again without a lookup.
+  ByLunation::iterator last_;
+  std::int64_t lastFrom_ = 0;
+  long computed_ = 0;
 };
 
 // Where a batch reads its input: up to `capacity` bytes into `buffer`,

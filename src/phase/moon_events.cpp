@@ -86,11 +86,6 @@ double UtcSecondsFromJde(double jde) {
   return (ut - kUnixEpochJd) * kSecondsPerDayDouble;
 }
 
-// The first second at or past lunation k's event on the clock.
-std::int64_t EventSecond(std::int64_t lunation, MoonPhase phase) {
-  return static_cast<std::int64_t>(std::ceil(UtcSecondsFromJde(MoonEventJde(lunation, phase))));
-}
-
 // The mean phase of lunation k (the method's polynomial, without its
 // periodic terms), on the clock.
 double MeanUtcSeconds(std::int64_t lunation, MoonPhase phase) {
@@ -99,9 +94,11 @@ double MeanUtcSeconds(std::int64_t lunation, MoonPhase phase) {
   return UtcSecondsFromJde(kFirstNewMoonJde + kSynodicMonth * k + 0.00015437 * t * t);
 }
 
-// The first lunation whose event may lie after `utcSeconds`: every earlier
-// one is known to end at or before it from its mean phase alone.
-std::int64_t FirstCandidate(std::int64_t utcSeconds, MoonPhase phase) {
+}  // namespace
+
+// Every earlier lunation is known to end at or before `utcSeconds` from its
+// mean phase alone.
+std::int64_t FirstCandidateLunation(std::int64_t utcSeconds, MoonPhase phase) {
   const double jd = static_cast<double>(utcSeconds) / kSecondsPerDayDouble + kUnixEpochJd;
   // Two lunations early, so that neither ΔT (up to days in the far future)
   // nor the periodic terms (up to 14 hours) can put the start past the event.
@@ -110,7 +107,9 @@ std::int64_t FirstCandidate(std::int64_t utcSeconds, MoonPhase phase) {
   return lunation;
 }
 
-}  // namespace
+std::int64_t MoonEventSecond(std::int64_t lunation, MoonPhase phase) {
+  return static_cast<std::int64_t>(std::ceil(UtcSecondsFromJde(MoonEventJde(lunation, phase))));
+}
 
 double MoonPhaseJde(std::int64_t lunation, MoonPhase phase) {
   const double k = static_cast<double>(lunation) + (phase == MoonPhase::kFull ? 0.5 : 0.0);
@@ -162,19 +161,9 @@ double MoonEventJde(std::int64_t lunation, MoonPhase phase) {
 }
 
 std::int64_t NextMoonEvent(std::int64_t utcSeconds, MoonPhase phase) {
-  for (std::int64_t lunation = FirstCandidate(utcSeconds, phase);; ++lunation) {
-    const std::int64_t second = EventSecond(lunation, phase);
+  for (std::int64_t lunation = FirstCandidateLunation(utcSeconds, phase);; ++lunation) {
+    const std::int64_t second = MoonEventSecond(lunation, phase);
     if (second > utcSeconds) return second;
-  }
-}
-
-MoonEventSpan NextMoonEventSpan(std::int64_t utcSeconds, MoonPhase phase) {
-  std::int64_t lunation = FirstCandidate(utcSeconds, phase);
-  std::int64_t before = EventSecond(lunation - 1, phase);
-  for (;; ++lunation) {
-    const std::int64_t second = EventSecond(lunation, phase);
-    if (second > utcSeconds) return {before, second};
-    before = second;
   }
 }
 

@@ -53,14 +53,14 @@ double MoonEventJde(std::int64_t lunation, MoonPhase phase);
 // The first second at or past the next event strictly after `utcSeconds`.
 std::int64_t NextMoonEvent(std::int64_t utcSeconds, MoonPhase phase);
 
-// That event and the instants it answers: `from` is the second of the event
-// before it, so that every t in [from, event) has `event` as its next.
-// Costs one more event than NextMoonEvent.
-struct MoonEventSpan {
-  std::int64_t from;
-  std::int64_t event;
-};
-MoonEventSpan NextMoonEventSpan(std::int64_t utcSeconds, MoonPhase phase);
+// The search by lunation, for callers that keep the events they found:
+// every lunation before FirstCandidateLunation(t) has its event at or
+// before t, so the next event after t is the first of lunations
+// FirstCandidateLunation(t), +1, ... whose MoonEventSecond is past t.
+std::int64_t FirstCandidateLunation(std::int64_t utcSeconds, MoonPhase phase);
+// The first second at or past lunation `lunation`'s event on the clock;
+// later lunations give later seconds.
+std::int64_t MoonEventSecond(std::int64_t lunation, MoonPhase phase);
 
 std::int64_t NextFullMoon(std::int64_t utcSeconds);
 std::int64_t NextNewMoon(std::int64_t utcSeconds);

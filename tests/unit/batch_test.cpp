@@ -69,8 +69,8 @@ std::vector<std::pair<const char*, std::vector<std::int64_t>>> Orders() {
 TEST(KeptEvents, AnyOrderGivesTheAnswersOfAFreshSearch) {
   for (const auto& [name, instants] : Orders()) {
     SCOPED_TRACE(name);
-    KeptEvents full(NextFullMoon, PacificOffsetAt);
-    KeptEvents fresh(NextNewMoon, PacificOffsetAt);
+    KeptEvents full(MoonPhase::kFull, PacificOffsetAt);
+    KeptEvents fresh(MoonPhase::kNew, PacificOffsetAt);
     for (const std::int64_t t : instants) {
       SCOPED_TRACE(t);
       const MoonEvent f = full.After(t);
@@ -83,15 +83,45 @@ TEST(KeptEvents, AnyOrderGivesTheAnswersOfAFreshSearch) {
   }
 }
 
-// Sorted lines search once for each event they reach, not once a line.
-TEST(KeptEvents, SortedLinesSearchOncePerEvent) {
-  const std::int64_t from = Utc(2024, 2, 1, 0, 0, 0);
-  const std::int64_t to = Utc(2024, 5, 1, 0, 0, 0);
-  KeptEvents full(NextFullMoon, PacificOffsetAt);
-  long events = 0;
-  for (std::int64_t e = NextFullMoon(from); e < to; e = NextFullMoon(e)) ++events;
-  for (std::int64_t t = from; t < to; t += 600) full.After(t);
-  EXPECT_EQ(full.searches(), events + 1);  // the last search finds the one after `to`
+// The work does not depend on the order: every order computes the events
+// the sorted lines compute, each once, however often the lines come back to
+// a lunation. Before the events were kept by lunation, a shuffled batch
+// searched again for every line earlier than the first that had found its
+// event.
+TEST(KeptEvents, EveryOrderComputesEachEventOnce) {
+  const auto orders = Orders();
+  long sortedCount = -1;
+  for (const auto& [name, instants] : orders) {
+    if (std::string(name) == "repeated") continue;  // a smaller set of instants
+    SCOPED_TRACE(name);
+    KeptEvents full(MoonPhase::kFull, PacificOffsetAt);
+    for (const std::int64_t t : instants) full.After(t);
+    if (sortedCount < 0) sortedCount = full.computed();
+    EXPECT_EQ(full.computed(), sortedCount);
+  }
+  // Three months of full Moons, plus at most the two lunations the first
+  // candidate search may start before the first line's.
+  EXPECT_GE(sortedCount, 3);
+  EXPECT_LE(sortedCount, 6);
+}
+
+// Far apart and shuffled, over the whole calendar: each line alone, and
+// what the shuffled batch computed is what the sorted one did.
+TEST(KeptEvents, ShuffledCenturiesComputeWhatSortedOnesDo) {
+  std::vector<std::int64_t> instants;
+  std::mt19937_64 random(29);
+  std::uniform_int_distribution<std::int64_t> any(Utc(1583, 1, 1, 0, 0, 0), Utc(9999, 12, 1, 0, 0, 0));
+  for (int i = 0; i < 3000; ++i) instants.push_back(any(random));
+  for (int i = 0; i < 500; ++i) instants.push_back(instants[static_cast<std::size_t>(i)] + 86400 * (i % 40 - 20));
+  KeptEvents shuffled(MoonPhase::kNew, PacificOffsetAt);
+  for (const std::int64_t t : instants) {
+    SCOPED_TRACE(t);
+    ASSERT_EQ(shuffled.After(t).utcSeconds, NextNewMoon(t));
+  }
+  std::sort(instants.begin(), instants.end());
+  KeptEvents sorted(MoonPhase::kNew, PacificOffsetAt);
+  for (const std::int64_t t : instants) sorted.After(t);
+  EXPECT_EQ(shuffled.computed(), sorted.computed());
 }
 
 // A fake standard input that hands out a few bytes at a time, and a fake

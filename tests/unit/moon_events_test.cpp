@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "phase/civil_time.h"
 #include "phase/delta_t.h"
@@ -154,18 +155,32 @@ TEST(MoonEvents, TheRefinementStaysNearThePhaseTimeMethod) {
   EXPECT_LT(worst, 1800.0);
 }
 
-// A span is exactly the stretch between two events: its start is the event
-// before, whose own next is the span's event.
-TEST(MoonEvents, ASpanRunsFromTheEventBefore) {
-  for (const std::int64_t at : {Utc(1583, 1, 1, 0, 0, 0), Utc(2024, 1, 11, 11, 57, 24), Utc(2024, 1, 11, 11, 57, 25),
-                                Utc(3000, 6, 1, 12, 0, 0), Utc(9999, 12, 1, 0, 0, 0)}) {
+// The search by lunation that the batch keeps its events by: no lunation
+// before the first candidate ends after the instant (else a kept event
+// would answer the wrong lines), the answer is at most a lunation or two
+// further (else each search costs more events), and the events of
+// consecutive lunations come in order. At an event's own second and the
+// one before, and across the calendar.
+TEST(MoonEvents, TheFirstCandidateLunationHoldsTheNextEvent) {
+  std::vector<std::int64_t> instants = {Utc(1583, 1, 1, 0, 0, 0), Utc(2000, 1, 6, 18, 13, 0), Utc(3000, 6, 1, 12, 0, 0),
+                                        Utc(9999, 12, 1, 0, 0, 0)};
+  for (const std::int64_t event : {Utc(2024, 1, 11, 11, 57, 25), Utc(2024, 1, 25, 17, 54, 1)}) {
+    instants.push_back(event - 1);
+    instants.push_back(event);
+  }
+  for (std::int64_t t = Utc(1583, 1, 1, 0, 0, 0); t < Utc(9999, 12, 1, 0, 0, 0); t += 86400 * 3653 + 12345) {
+    instants.push_back(t);
+  }
+  for (const std::int64_t at : instants) {
     for (const MoonPhase phase : {MoonPhase::kNew, MoonPhase::kFull}) {
       SCOPED_TRACE(at);
-      const MoonEventSpan span = NextMoonEventSpan(at, phase);
-      EXPECT_EQ(span.event, NextMoonEvent(at, phase));
-      EXPECT_LE(span.from, at);
-      EXPECT_EQ(NextMoonEvent(span.from, phase), span.event);
-      EXPECT_EQ(NextMoonEvent(span.from - 1, phase), span.from);
+      const std::int64_t first = FirstCandidateLunation(at, phase);
+      EXPECT_LE(MoonEventSecond(first - 1, phase), at);
+      std::int64_t lunation = first;
+      while (MoonEventSecond(lunation, phase) <= at) ++lunation;
+      EXPECT_EQ(MoonEventSecond(lunation, phase), NextMoonEvent(at, phase));
+      EXPECT_LE(lunation - first, 2);
+      EXPECT_LT(MoonEventSecond(lunation - 1, phase), MoonEventSecond(lunation, phase));
     }
   }
 }
