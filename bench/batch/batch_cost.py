@@ -12,7 +12,9 @@ BIN_DIR (default build/native-release/bin) holds quillomere-phase and
 quillomere-batch-floor. The instants are N consecutive UTC instants STEP
 seconds apart from 2020-01-01 (default 200000, 937 s: about six years), as a
 log or a table would ask for them; the command also answers them shuffled,
-for the cost of lines in no order. CPU time (user + system) of each process
+for the cost of lines in no order. Then the order's cost on its own: N
+instants spread evenly over 1583-9999 sorted and shuffled, and N over the
+century 2000-2099 shuffled beside N within one day. CPU time (user + system) of each process
 from its start to its end, the least of R runs (default 3: the machine may
 be shared), and the pipeline's least of R passes. Fails when an answer is missing or the two
 computations disagree about the Moon (a broken harness); timing is reported,
@@ -64,7 +66,43 @@ def main():
     with open(shuffled, "w") as f:
         f.writelines(lines)
 
+    def write_spread(name, first, last, count, shuffle):
+        path = os.path.join(tmp, name)
+        span = int((last - first).total_seconds())
+        spread = [(first + datetime.timedelta(seconds=span * i // count)).strftime("%Y-%m-%dT%H:%M:%SZ") + "\n"
+                  for i in range(count)]
+        if shuffle:
+            random.Random(29).shuffle(spread)
+        with open(path, "w") as f:
+            f.writelines(spread)
+        return path
+
+    utc = datetime.timezone.utc
+    calendar = (datetime.datetime(1583, 1, 2, tzinfo=utc), datetime.datetime(9999, 12, 30, tzinfo=utc))
+    century = (datetime.datetime(2000, 1, 1, tzinfo=utc), datetime.datetime(2100, 1, 1, tzinfo=utc))
+    one_day = (datetime.datetime(2024, 3, 1, tzinfo=utc), datetime.datetime(2024, 3, 2, tzinfo=utc))
+    order_inputs = [
+        ("1583-9999 sorted", write_spread("calendar-sorted", *calendar, args.count, False)),
+        ("1583-9999 shuffled", write_spread("calendar-shuffled", *calendar, args.count, True)),
+        ("2000-2099 shuffled", write_spread("century-shuffled", *century, args.count, True)),
+        ("one day (2024-03-01)", write_spread("one-day", *one_day, args.count, False)),
+    ]
+
     phase = [os.path.join(args.bin, "quillomere-phase"), "--json", "--at", "-"]
+    order_costs = {}
+    for name, path in order_inputs:
+        order_costs[name] = cpu_seconds(phase, path, path + ".out", args.repeat)
+        with open(path + ".out") as f:
+            answered = sum(1 for _ in f)
+        if answered != args.count:
+            sys.exit("batch_cost: %s: %d answers of %d" % (name, answered, args.count))
+    # The pipeline's own share of the order: its cosines run slower on
+    # arguments that jump about than on a day's nearly equal ones.
+    order_floors = {}
+    for name, path in order_inputs:
+        out = subprocess.run([os.path.join(args.bin, "quillomere-batch-floor"), path, str(args.repeat)],
+                             check=True, capture_output=True, text=True).stdout.split()
+        order_floors[name] = float(out[0])
     ours = cpu_seconds(phase, instants, os.path.join(tmp, "ours"), args.repeat)
     ours_shuffled = cpu_seconds(phase, shuffled, os.path.join(tmp, "ours-shuffled"), args.repeat)
     erfa = cpu_seconds([sys.executable, os.path.join(HERE, "erfa_phase.py")], instants, os.path.join(tmp, "erfa"),
@@ -98,6 +136,16 @@ def main():
     print("ERFA script / quillomere-phase:        %6.1f x  (goal: at least 10)" % (erfa / ours))
     print("quillomere-phase / (pipeline x N):     %6.2f x  (goal: at most 3)" % (ours / floor))
     print("shuffled / (pipeline x N):             %6.2f x" % (ours_shuffled / floor))
+    print("The order of the lines, %d instants each:" % n)
+    for name, _ in order_inputs:
+        print("  %-48s %8.3f s CPU %8.2f us/instant  (pipeline alone %.3f s)" %
+              (name, order_costs[name], order_costs[name] / n * 1e6, order_floors[name]))
+    print("1583-9999 shuffled / sorted:           %6.2f x  (goal: at most 1.3)" %
+          (order_costs["1583-9999 shuffled"] / order_costs["1583-9999 sorted"]))
+    print("shuffled century / one day:            %6.2f x  (goal: at most 1.6)" %
+          (order_costs["2000-2099 shuffled"] / order_costs["one day (2024-03-01)"]))
+    print("  the pipeline alone, the same two:     %6.2f x" %
+          (order_floors["2000-2099 shuffled"] / order_floors["one day (2024-03-01)"]))
     for name in os.listdir(tmp):
         os.remove(os.path.join(tmp, name))
     os.rmdir(tmp)
