@@ -43,7 +43,7 @@ MoonEvent KeptEvents::After(std::int64_t utcSeconds) {
   return {last_->second.utcSeconds, last_->second.localOffsetSeconds};
 }
 
-std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
+long ReadStandardInput(char* buffer, std::size_t capacity) {
   for (;;) {
 #ifdef _WIN32
     // Text mode, as std::cin reads it: CR LF arrives as LF.
@@ -51,23 +51,26 @@ std::size_t ReadStandardInput(char* buffer, std::size_t capacity) {
 #else
     const ssize_t n = read(0, buffer, capacity);
 #endif
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0;
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
   }
 }
 
-void WriteStandardOutput(const char* data, std::size_t size) {
-  std::fwrite(data, 1, size, stdout);
-  std::fflush(stdout);
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  errno = 0;
+  if (std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0) return true;
+  if (errno == 0) errno = EIO;
+  return false;
 }
 
 Batch::Batch(Hemisphere hemisphere, bool json, LocalOffsetFunction localOffsetAt, ReadSome read, WriteAll write,
-             std::size_t blockBytes)
+             std::size_t blockBytes, std::size_t maxLineBytes)
     : hemisphere_(hemisphere),
       json_(json),
       read_(read),
       write_(write),
       blockBytes_(blockBytes),
+      maxLineBytes_(maxLineBytes),
       full_(MoonPhase::kFull, localOffsetAt),
       new_(MoonPhase::kNew, localOffsetAt) {
   out_.reserve(blockBytes_ + 1024);
@@ -75,33 +78,45 @@ Batch::Batch(Hemisphere hemisphere, bool json, LocalOffsetFunction localOffsetAt
 
 Batch::~Batch() { Flush(); }
 
-bool Batch::NextLine(std::string_view& line) {
+Batch::Next Batch::NextLine(std::string_view& line) {
+  line = {};
+  if (writeError_ != 0 || readError_ != 0) return Next::kEnd;
   std::size_t searchFrom = next_;
   for (;;) {
     const char* base = in_.data();
     const void* newline = std::memchr(base + searchFrom, '\n', filled_ - searchFrom);
-    if (newline != nullptr) {
-      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
-      line = std::string_view(base + next_, end - next_);
-      next_ = end + 1;
-      return true;
+    if (newline != nullptr || ended_) {
+      const std::size_t end =
+          newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - base) : filled_;
+      if (newline == nullptr && next_ >= filled_ && !skipping_) return Next::kEnd;
+      const std::size_t start = next_;
+      next_ = newline != nullptr ? end + 1 : filled_;
+      if (skipping_ || end - start > maxLineBytes_) {
+        skipping_ = false;
+        return Next::kTooLong;
+      }
+      line = std::string_view(base + start, end - start);
+      return Next::kLine;
     }
-    if (ended_) {
-      if (next_ >= filled_) return false;
-      line = std::string_view(base + next_, filled_ - next_);
-      next_ = filled_;
-      return true;
+    // Keep the start of a line that runs past the block, then read on; a
+    // start already too long is dropped and the rest of its line skipped.
+    std::size_t kept = filled_ - next_;
+    if (skipping_ || kept > maxLineBytes_) {
+      skipping_ = true;
+      kept = 0;
     }
-    // Keep the start of a line that runs past the block, then read on.
-    const std::size_t kept = filled_ - next_;
-    if (next_ > 0) std::memmove(in_.data(), base + next_, kept);
+    if (kept > 0 && next_ > 0) std::memmove(in_.data(), base + next_, kept);
     next_ = 0;
     filled_ = kept;
     searchFrom = kept;
-    Flush();
+    if (!Flush()) return Next::kEnd;
     if (in_.size() < kept + blockBytes_) in_.resize(kept + blockBytes_);
-    const std::size_t got = read_(in_.data() + kept, blockBytes_);
-    filled_ += got;
+    const long got = read_(in_.data() + kept, blockBytes_);
+    if (got < 0) {
+      readError_ = errno != 0 ? errno : EIO;
+      return Next::kEnd;  // a line cut off by the failure is not answered
+    }
+    filled_ += static_cast<std::size_t>(got);
     if (got == 0) ended_ = true;
   }
 }
@@ -120,10 +135,16 @@ void Batch::Answer(std::int64_t utcSeconds, int shownOffsetSeconds) {
 
 void Batch::Write(std::string_view text) { out_ += text; }
 
-void Batch::Flush() {
-  if (out_.empty()) return;
-  write_(out_.data(), out_.size());
+bool Batch::Flush() {
+  if (writeError_ != 0) {
+    out_.clear();
+    return false;
+  }
+  if (out_.empty()) return true;
+  const bool ok = write_(out_.data(), out_.size());
+  if (!ok) writeError_ = errno != 0 ? errno : EIO;
   out_.clear();
+  return ok;
 }
 
 }  // namespace quillomere::cli

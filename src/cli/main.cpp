@@ -1,6 +1,9 @@
 // quillomere-phase: the Moon's phase for any instant, as the tray program
 // would show it.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@ namespace cli = quillomere::cli;
 namespace platform = quillomere::platform;
 
 constexpr int kExitOk = 0;
+constexpr int kExitCannotReadOrWrite = 1;
 constexpr int kExitBadInput = 2;
 
 constexpr char kUsage[] =
@@ -41,7 +45,8 @@ constexpr char kUsage[] =
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
-    "Exit status: 0 when every instant was answered, 2 on bad input.\n";
+    "Exit status: 0 when every instant was answered, 1 when standard input could\n"
+    "not be read or the output not written, 2 on bad input.\n";
 
 struct Options {
   bool json = false;
@@ -71,13 +76,26 @@ bool Answer(std::string_view text, const Options& options, const std::string& wh
   return true;
 }
 
+int CannotReadOrWrite(const char* what, int error) {
+  std::cerr << "quillomere-phase: cannot " << what << ": " << std::strerror(error) << "\n";
+  return kExitCannotReadOrWrite;
+}
+
 int RunBatch(const Options& options) {
   int status = kExitOk;
   cli::Batch batch(options.hemisphere, options.json, platform::LocalOffsetAt);
   batch.SetHemisphereSource(options.hemisphereSource);
   std::string_view line;
   bool first = true;
-  for (long number = 1; batch.NextLine(line); ++number) {
+  for (long number = 1;; ++number) {
+    const cli::Batch::Next next = batch.NextLine(line);
+    if (next == cli::Batch::Next::kEnd) break;
+    if (next == cli::Batch::Next::kTooLong) {
+      std::cerr << "quillomere-phase: line " << number << ": longer than " << cli::kMaxLineBytes
+                << " bytes, not read\n";
+      status = kExitBadInput;
+      continue;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // files written on Windows
     // A line of blanks is as empty as an empty one.
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
@@ -88,6 +106,21 @@ int RunBatch(const Options& options) {
       status = kExitBadInput;
     }
   }
+  batch.Flush();
+  // The answers already given stand; what could not be read or written is
+  // a failure of its own, whatever the lines were.
+  if (batch.writeError() != 0) return CannotReadOrWrite("write to standard output", batch.writeError());
+  if (batch.readError() != 0) return CannotReadOrWrite("read standard input", batch.readError());
+  return status;
+}
+
+// Output written through std::cout and stdout only fails for sure at the
+// flush: a full disk or a closed descriptor is status 1, not a silent 0.
+int Finish(int status) {
+  errno = 0;
+  std::cout.flush();
+  const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (failed) return CannotReadOrWrite("write to standard output", errno != 0 ? errno : EIO);
   return status;
 }
 
@@ -112,11 +145,11 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
-      return kExitOk;
+      return Finish(kExitOk);
     }
     if (arg == "--version") {
       std::cout << quillomere::kVersionMessage << "\n";
-      return kExitOk;
+      return Finish(kExitOk);
     }
     // "--name value" or "--name=value".
     auto value = [&](std::string_view name, std::optional<std::string>& out) {
@@ -158,10 +191,10 @@ int main(int argc, char** argv) {
   }
 
   if (at && *at == "-") return RunBatch(options);
-  if (at) return Answer(*at, options, "") ? kExitOk : kExitBadInput;
+  if (at) return Finish(Answer(*at, options, "") ? kExitOk : kExitBadInput);
 
   const std::int64_t now = platform::UtcNow();
   const std::optional<int> offset = platform::LocalOffsetAt(now);
   Print(cli::ComputeReport(now, offset ? *offset : 0, options.hemisphere, platform::LocalOffsetAt), options);
-  return kExitOk;
+  return Finish(kExitOk);
 }

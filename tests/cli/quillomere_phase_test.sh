@@ -139,11 +139,78 @@ done <<'EOF_HOSTILE'
 2000-01-01T00:00:00+09:00\033|offset "+09:00\x1b" is not Z
 EOF_HOSTILE
 
-# A line of ten million characters: the message quotes 80 of them.
-{ head -c 10000000 /dev/zero | tr '\0' 7; echo; } | "${cmd[@]}" --at - >/dev/null 2>"$err_file"
+# A line of 4000 characters (under the longest line read): the message
+# quotes 80 of them.
+{ head -c 4000 /dev/zero | tr '\0' 7; echo; } | "${cmd[@]}" --at - >/dev/null 2>"$err_file"
 msg=$(tr -d '\r' <"$err_file")
-[ "${#msg}" -lt 300 ] || fail "a 10 MB line gave a message of ${#msg} characters"
-grep -qF "\"$(printf '7%.0s' {1..80})…\"" <<<"$msg" || fail "10 MB line: not cut at 80 with …: ${msg:0:200}"
+[ "${#msg}" -lt 300 ] || fail "a 4000-byte line gave a message of ${#msg} characters"
+grep -qF "\"$(printf '7%.0s' {1..80})…\"" <<<"$msg" || fail "4000-byte line: not cut at 80 with …: ${msg:0:200}"
+
+# Lines past 4096 bytes are not read, whatever their length, and the lines
+# after them still are: one line each on stderr, status 2, as for a bad
+# instant. The 1 GB line is fed from a pipe and must not be kept: the
+# program's peak memory stays far below it (a generous bound, the sanitizers'
+# own included; the line kept would need more than 1 GB).
+long_line_case() {  # bytes description
+  local bytes=$1 what=$2 out status
+  out=$( { head -c "$bytes" /dev/zero | tr '\0' 7; printf '\n2000-01-01T00:00:00Z\n'; head -c 5000 /dev/zero | tr '\0' 8; } \
+         | { "${time_cmd[@]}" "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
+  grep -qx 'status=2' <<<"$out" || fail "$what: status not 2: ${out:0:200}"
+  [ "$(grep -c '"utc":"2000-01-01T00:00:00Z"' <<<"$out")" = 1 ] || fail "$what: the line after it is not answered: ${out:0:300}"
+  [ "$(grep -c . <"$err_file")" = 2 ] || fail "$what: want two lines on stderr: $(head -c 400 "$err_file")"
+  grep -qx 'quillomere-phase: line 1: longer than 4096 bytes, not read' <"$err_file" \
+    || fail "$what: line 1 not reported: $(head -c 400 "$err_file")"
+  grep -qx 'quillomere-phase: line 3: longer than 4096 bytes, not read' <"$err_file" \
+    || fail "$what: the last line, without a newline, not reported: $(head -c 400 "$err_file")"
+}
+time_cmd=()
+long_line_case 4097 "a line of 4097 bytes"
+long_line_case 10000000 "a line of 10 MB"
+if [ "${#cmd[@]}" = 1 ]; then  # the native program (under Wine, Wine's memory would be measured)
+  rss_file=$(mktemp)
+  time_cmd=(/usr/bin/time -f %M -o "$rss_file")
+  long_line_case $((1 << 30)) "a line of 1 GB"
+  peak_kib=$(tail -n 1 "$rss_file")
+  [ "$peak_kib" -lt 262144 ] || fail "a line of 1 GB: peak memory $peak_kib KiB, want far under 1 GB"
+  rm -f "$rss_file"
+  time_cmd=()
+fi
+
+# Output that cannot be written, or input that cannot be read, is status 1
+# with one line on stderr; nothing is said to be answered. (Native only:
+# /dev/full and a folder as standard input are the system's.)
+if [ "${#cmd[@]}" = 1 ]; then
+  folder=$(mktemp -d)
+  io_case() {  # status message description -- shell redirections and args, run by bash -c
+    local want=$1 message=$2 what=$3; shift 4
+    local status
+    bash -c "$1" _ "${cmd[0]}" 2>"$err_file"; status=$?
+    [ "$status" = "$want" ] || fail "$what: status $status, want $want (stderr: $(cat "$err_file"))"
+    [ "$(grep -c . <"$err_file")" = 1 ] || fail "$what: want one line on stderr: $(cat "$err_file")"
+    grep -qx "quillomere-phase: $message" <"$err_file" || fail "$what: stderr: $(cat "$err_file")"
+  }
+  full='cannot write to standard output: No space left on device'
+  closed='cannot write to standard output: Bad file descriptor'
+  io_case 1 "$full" "--at to /dev/full" -- '"$1" --at 2000-01-01T00:00:00Z >/dev/full'
+  io_case 1 "$full" "--json --at to /dev/full" -- '"$1" --json --at 2000-01-01T00:00:00Z >/dev/full'
+  io_case 1 "$full" "now, to /dev/full" -- '"$1" >/dev/full'
+  io_case 1 "$full" "--help to /dev/full" -- '"$1" --help >/dev/full'
+  io_case 1 "$full" "--version to /dev/full" -- '"$1" --version >/dev/full'
+  # The writers of the input may find the pipe closed when the program has
+  # stopped reading: what they say of it is theirs.
+  io_case 1 "$full" "a batch to /dev/full" -- \
+    '{ printf "2000-01-01T00:00:00Z\n%.0s" {1..3}; } 2>/dev/null | "$1" --at - >/dev/full'
+  # More answers than one block, so that the failure comes before the end.
+  io_case 1 "$full" "a long batch to /dev/full" -- \
+    '{ for i in $(seq 20000); do echo 2000-01-01T00:00:00Z; done; } 2>/dev/null | "$1" --json --at - >/dev/full'
+  io_case 1 "$closed" "--at, standard output closed" -- '"$1" --at 2000-01-01T00:00:00Z >&-'
+  io_case 1 "$closed" "a batch, standard output closed" -- \
+    '{ echo 2000-01-01T00:00:00Z; } 2>/dev/null | "$1" --at - >&-'
+  io_case 1 "cannot read standard input: Is a directory" "a folder as standard input" -- \
+    '"$1" --at - <"'"$folder"'" >/dev/null'
+  io_case 1 "cannot read standard input: Bad file descriptor" "standard input closed" -- '"$1" --at - <&- >/dev/null'
+  rmdir "$folder"
+fi
 
 # Lines of blanks are skipped like empty ones.
 got=$(printf '2000-01-01T00:00:00Z\n   \n\t \r\n\n2000-03-01T00:00:00Z\n' | run --json --at -); status=$?

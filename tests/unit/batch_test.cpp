@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -134,24 +135,39 @@ struct FakeStreams {
   static inline std::vector<std::size_t> readsBeforeWrite;
   static inline std::size_t reads = 0;
 
-  static void Reset(std::string text, std::size_t bytesPerRead) {
+  static void Reset(std::string text, std::size_t bytesPerRead, std::size_t failReadFrom = std::string::npos,
+                    int failWriteFrom = -1) {
     input = std::move(text);
     position = 0;
     chunk = bytesPerRead;
     writes.clear();
     readsBeforeWrite.clear();
     reads = 0;
+    failReadAt = failReadFrom;
+    failWritesFrom = failWriteFrom;
   }
-  static std::size_t Read(char* buffer, std::size_t capacity) {
+  static inline std::size_t failReadAt = std::string::npos;  // a read from here on fails, as on a folder
+  static inline int failWritesFrom = -1;                      // the write with this index and later fail
+
+  static long Read(char* buffer, std::size_t capacity) {
     ++reads;
-    const std::size_t n = std::min({capacity, chunk, input.size() - position});
+    if (position >= failReadAt) {
+      errno = EISDIR;
+      return -1;
+    }
+    const std::size_t n = std::min({capacity, chunk, input.size() - position, failReadAt - position});
     std::memcpy(buffer, input.data() + position, n);
     position += n;
-    return n;
+    return static_cast<long>(n);
   }
-  static void Write(const char* data, std::size_t size) {
+  static bool Write(const char* data, std::size_t size) {
+    if (failWritesFrom >= 0 && static_cast<int>(writes.size()) >= failWritesFrom) {
+      errno = ENOSPC;
+      return false;
+    }
     writes.emplace_back(data, size);
     readsBeforeWrite.push_back(reads);
+    return true;
   }
   static std::string Written() {
     std::string all;
@@ -160,32 +176,59 @@ struct FakeStreams {
   }
 };
 
+// What NextLine hands out, one string a call: the line, "<too long>" or,
+// at the end, "<end>" (with the read error, if any).
+std::vector<std::string> AllLines(Batch& batch) {
+  std::vector<std::string> lines;
+  for (;;) {
+    std::string_view line;
+    const Batch::Next next = batch.NextLine(line);
+    if (next == Batch::Next::kEnd) {
+      lines.push_back(batch.readError() != 0 ? "<end: " + std::string(std::strerror(batch.readError())) + ">"
+                                             : "<end>");
+      return lines;
+    }
+    lines.push_back(next == Batch::Next::kTooLong ? "<too long>" : std::string(line));
+  }
+}
+
 TEST(Batch, SplitsLinesAcrossBlocks) {
-  const std::string longLine(100, 'x');
+  // Blocks of 16 bytes, lines of at most 40.
+  const std::string longLine(40, 'x');
+  const std::string tooLong(41, 'y');
+  const std::string huge(1000, 'z');
   struct Case {
     const char* what;
     std::string input;
     std::vector<std::string> lines;
+    std::size_t failReadFrom = std::string::npos;
   };
   const Case cases[] = {
-      {"empty input", "", {}},
-      {"two lines", "ab\ncd\n", {"ab", "cd"}},
-      {"no newline at the end", "ab\ncd", {"ab", "cd"}},
-      {"blank lines stay for the caller", "\n\nab\n\n", {"", "", "ab", ""}},
-      {"CR LF: the CR stays for the caller", "ab\r\ncd\r\n", {"ab\r", "cd\r"}},
-      {"a line longer than a block", "a\n" + longLine + "\nb\n", {"a", longLine, "b"}},
-      {"a long last line", "a\n" + longLine, {"a", longLine}},
+      {"empty input", "", {"<end>"}},
+      {"two lines", "ab\ncd\n", {"ab", "cd", "<end>"}},
+      {"no newline at the end", "ab\ncd", {"ab", "cd", "<end>"}},
+      {"blank lines stay for the caller", "\n\nab\n\n", {"", "", "ab", "", "<end>"}},
+      {"CR LF: the CR stays for the caller", "ab\r\ncd\r\n", {"ab\r", "cd\r", "<end>"}},
+      {"a line longer than a block", "a\n" + longLine + "\nb\n", {"a", longLine, "b", "<end>"}},
+      {"a long last line", "a\n" + longLine, {"a", longLine, "<end>"}},
+      {"one byte too long, then on", "a\n" + tooLong + "\nb\n", {"a", "<too long>", "b", "<end>"}},
+      {"far too long, then on", huge + "\nb\n" + huge + "\n", {"<too long>", "b", "<too long>", "<end>"}},
+      {"far too long at the end, no newline", "a\n" + huge, {"a", "<too long>", "<end>"}},
+      {"too long lines back to back", tooLong + "\n" + tooLong + "\n", {"<too long>", "<too long>", "<end>"}},
+      {"a folder: nothing to read", "", {"<end: Is a directory>"}, 0},
+      // A line cut off by the failure is not handed out as a line.
+      {"a read failing midway", "ab\ncd\nef", {"ab", "cd", "<end: Is a directory>"}, 8},
   };
   for (const Case& c : cases) {
     for (const std::size_t bytesPerRead : {std::size_t{1}, std::size_t{3}, std::size_t{16}}) {
       SCOPED_TRACE(std::string(c.what) + ", bytes per read " + std::to_string(bytesPerRead));
-      FakeStreams::Reset(c.input, bytesPerRead);
-      Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 16);
-      std::vector<std::string> lines;
+      FakeStreams::Reset(c.input, bytesPerRead, c.failReadFrom);
+      Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 16, 40);
+      EXPECT_EQ(AllLines(batch), c.lines);
       std::string_view line;
-      while (batch.NextLine(line)) lines.emplace_back(line);
-      EXPECT_EQ(lines, c.lines);
-      EXPECT_FALSE(batch.NextLine(line));
+      EXPECT_EQ(batch.NextLine(line), Batch::Next::kEnd);
+      // A line with no end is not kept: a block and a line at most.
+      EXPECT_LE(batch.inputBytes(), 16u + 40u);
     }
   }
 }
@@ -212,7 +255,7 @@ TEST(Batch, WritesWhatOneLineAtATimeWrites) {
       {
         Batch batch(Hemisphere::kSouth, json, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 4096);
         std::string_view line;
-        while (batch.NextLine(line)) {
+        while (batch.NextLine(line) == Batch::Next::kLine) {
           const ResolvedInstant instant = ReadInstant(line, PacificOffsetAt);
           ASSERT_TRUE(instant.ok) << instant.error;
           batch.Answer(instant.utcSeconds, -8 * 3600);
@@ -228,12 +271,31 @@ TEST(Batch, AnswersBeforeWaitingForInput) {
   FakeStreams::Reset(Line(t) + Line(t + 1), Line(t).size());  // one line a read
   Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write);
   std::string_view line;
-  ASSERT_TRUE(batch.NextLine(line));
+  ASSERT_EQ(batch.NextLine(line), Batch::Next::kLine);
   batch.Answer(t, 0);
-  ASSERT_TRUE(batch.NextLine(line));  // the second read
+  ASSERT_EQ(batch.NextLine(line), Batch::Next::kLine);  // the second read
   ASSERT_EQ(FakeStreams::writes.size(), 1u);
   EXPECT_EQ(FakeStreams::readsBeforeWrite[0], 1u);
   EXPECT_EQ(FakeStreams::writes[0], FormatJson(ComputeReport(t, 0, Hemisphere::kNorth, PacificOffsetAt)));
+}
+
+// Output that cannot be written (a full disk, a closed descriptor) ends the
+// batch: no more input is read, and the error is kept for the exit status.
+TEST(Batch, AFailedWriteEndsTheBatch) {
+  const std::int64_t t = Utc(2024, 3, 1, 0, 0, 0);
+  std::string input;
+  for (int i = 0; i < 50; ++i) input += Line(t + i);
+  FakeStreams::Reset(input, Line(t).size(), std::string::npos, 0);  // one line a read; every write fails
+  Batch batch(Hemisphere::kNorth, true, PacificOffsetAt, FakeStreams::Read, FakeStreams::Write, 4096);
+  std::string_view line;
+  ASSERT_EQ(batch.NextLine(line), Batch::Next::kLine);
+  batch.Answer(t, 0);
+  EXPECT_EQ(batch.NextLine(line), Batch::Next::kEnd);  // the write before the second read failed
+  EXPECT_EQ(batch.writeError(), ENOSPC);
+  EXPECT_EQ(FakeStreams::reads, 1u);
+  EXPECT_EQ(batch.NextLine(line), Batch::Next::kEnd);
+  EXPECT_FALSE(batch.Flush());
+  EXPECT_TRUE(FakeStreams::writes.empty());
 }
 
 }  // namespace
