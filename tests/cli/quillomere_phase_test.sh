@@ -157,11 +157,13 @@ long_line_case() {  # bytes description
          | { "${time_cmd[@]}" "${cmd[@]}" --json --at - 2>"$err_file"; echo "status=$?"; } | tr -d '\r')
   grep -qx 'status=2' <<<"$out" || fail "$what: status not 2: ${out:0:200}"
   [ "$(grep -c '"utc":"2000-01-01T00:00:00Z"' <<<"$out")" = 1 ] || fail "$what: the line after it is not answered: ${out:0:300}"
-  [ "$(grep -c . <"$err_file")" = 2 ] || fail "$what: want two lines on stderr: $(head -c 400 "$err_file")"
-  grep -qx 'quillomere-phase: line 1: longer than 4096 bytes, not read' <"$err_file" \
-    || fail "$what: line 1 not reported: $(head -c 400 "$err_file")"
-  grep -qx 'quillomere-phase: line 3: longer than 4096 bytes, not read' <"$err_file" \
-    || fail "$what: the last line, without a newline, not reported: $(head -c 400 "$err_file")"
+  local err
+  err=$(tr -d '\r' <"$err_file")
+  [ "$(grep -c . <<<"$err")" = 2 ] || fail "$what: want two lines on stderr: ${err:0:400}"
+  grep -qx 'quillomere-phase: line 1: longer than 4096 bytes, not read' <<<"$err" \
+    || fail "$what: line 1 not reported: ${err:0:400}"
+  grep -qx 'quillomere-phase: line 3: longer than 4096 bytes, not read' <<<"$err" \
+    || fail "$what: the last line, without a newline, not reported: ${err:0:400}"
 }
 time_cmd=()
 long_line_case 4097 "a line of 4097 bytes"
