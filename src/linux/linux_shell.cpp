@@ -79,6 +79,7 @@ void LinuxShell::OnItemClick(ItemClick click) {
 void LinuxShell::OnTick() {
   const std::int64_t now = platform::UtcNow();
   if (session_.Tick(now).tipChanged) ShowTip();
+  TellGuardUserTheme();
   ArmForNextChange(now);
 }
 
@@ -116,11 +117,14 @@ void LinuxShell::DismissGuardIfAllBack() {
   if (guard_ && (!theme_ || theme_->cursors->restored())) guard_->Dismiss();
 }
 
-void LinuxShell::OnDisplayLost() {
+int LinuxShell::OnDisplayLost() {
   // The X side cannot be used any more: the theme alone, outside the session.
   if (theme_ && !session_.closing()) theme_->cursors->ReloadCursorScheme();
-  DismissGuardIfAllBack();
+  const bool back = !theme_ || theme_->cursors->restored();
+  // The guard stays: where the server lives on (the connection alone was
+  // cut) it puts the arrows back, and it tries the setting once more.
   DropTray();
+  return back ? 0 : 1;
 }
 
 void LinuxShell::OnMenuAction(MenuAction action) {
@@ -202,7 +206,10 @@ void LinuxShell::WatchDesktopSettings() {
 
 int LinuxShell::OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*) {
   auto& shell = *static_cast<LinuxShell*>(self);
-  if (!shell.session_.closing() && shell.theme_->cursors->TakeUserPick()) shell.session_.Reinstall(platform::UtcNow());
+  if (!shell.session_.closing() && shell.theme_->cursors->TakeUserPick()) {
+    shell.TellGuardUserTheme();
+    shell.session_.Reinstall(platform::UtcNow());
+  }
   return 0;
 }
 
@@ -351,7 +358,7 @@ int RunShell(ThemeRequest themeRequest) {
   FailureLog failures(WriteErrorLine);
   LinuxShell* shellForErrors = nullptr;
   const X11ErrorLog errorLog(failures, [&shellForErrors] {
-    if (shellForErrors != nullptr) shellForErrors->OnDisplayLost();
+    return shellForErrors != nullptr ? shellForErrors->OnDisplayLost() : 0;
   });
   bool another = false;
   std::optional<X11Side> x11 = OpenX11(dataFolder, failures, another);

@@ -54,15 +54,18 @@ class LinuxShell {
         x11_(std::move(x11)),
         theme_(std::move(theme)),
         session_(ChooseCursors(), hemisphere) {
-    if (guard_ && x11_ && x11_->cursors) guard_->Tell(x11_->cursors->rootDeviceAtEnd());
+    if (guard_ && x11_ && x11_->cursors) guard_->Tell(x11_->cursors->rootCursorAtEnd());
+    TellGuardUserTheme();
   }
 
   int Run(const std::optional<std::filesystem::path>& dataFolder, bool wayland);
 
   // The server lost (a logout): its arrows went with it, but the desktop's
   // cursor theme is still to be put back; then the tray icon goes. Called
-  // from Xlib's handler, which ends the process after it.
-  void OnDisplayLost();
+  // from Xlib's handler, which ends the process after it with the status
+  // returned: 1 when the desktop's setting could not be put back (the guard
+  // and the record then finish the job).
+  int OnDisplayLost();
 
  private:
   void StartTray(const std::optional<std::filesystem::path>& dataFolder);
@@ -77,7 +80,9 @@ class LinuxShell {
   CursorSystem& ChooseCursors() {
     X11CursorSystem* x11 = x11_ ? x11_->cursors.get() : nullptr;
     ThemeCursorSystem* theme = theme_ ? theme_->cursors.get() : nullptr;
-    if (x11 != nullptr && theme != nullptr) return both_.emplace(*x11, *theme);
+    if (x11 != nullptr && theme != nullptr) {
+      return both_.emplace(*x11, *theme, [x11, theme] { x11->SetUserTheme(theme->userTheme()); });
+    }
     if (x11 != nullptr) return *x11;
     if (theme != nullptr) return *theme;
     return noCursors_;
@@ -95,6 +100,11 @@ class LinuxShell {
   // The guard has nothing left to do once everything of the user's is back;
   // otherwise it stays armed and tries again after the program has ended.
   void DismissGuardIfAllBack();
+  // The guard's arrows come from the theme the user's setting stands for.
+  // Said again whenever it changes.
+  void TellGuardUserTheme() {
+    if (guard_ && theme_) guard_->TellUserTheme(theme_->cursors->userTheme());
+  }
   void DrainX11Events();
   void WatchDesktopSettings();
   static int OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_error*);

@@ -10,15 +10,15 @@ import tempfile
 import time
 import unittest
 
-from e2e_session import PROGRAM, THEME, Session, copy_for_user, expected_phase, wait_until
+from e2e_session import PROBE, PROGRAM, SIZE, THEME, WAIT, Session, copy_for_user, expected_phase, wait_until
 
 DESKTOP = (900, 700)  # no window there: the root
 
 
-class WindowManagers(Session):
-    """openbox and i3 give the root a cursor per pointer device
-    (XIChangeCursor), which comes before the root's own cursor: openbox its
-    theme's arrow by name, i3 an arrow without a name."""
+class WindowManagerSession(Session):
+    """Debian's openbox gives the root a cursor for the pointer (XInput 2),
+    which comes before the root's own: its theme's arrow by name. i3 gives
+    the root's own cursor an arrow without a name."""
 
     def start(self, name):
         config = os.path.join(self.dir, name)
@@ -53,6 +53,13 @@ class WindowManagers(Session):
             places.update({"framed, no cursor": framed["managed"], "title bar": framed["title"]})
         return places
 
+    def stop(self, manager):
+        manager.terminate()
+        manager.wait()
+        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 1))
+
+
+class WindowManagers(WindowManagerSession):
     def test_the_moon_over_windows_without_a_cursor_the_desktop_and_named_arrows_and_theirs_back(self):
         for manager in ("i3", "openbox"):
             process = self.start(manager)
@@ -67,9 +74,58 @@ class WindowManagers(Session):
                     self.assertEqual(self.end_program(program)[0], status)
                     # The window manager's arrow on the desktop too, not the server's cross.
                     self.assert_as_before(places, before, manager + "'s arrows after the Moon")
-            process.terminate()
-            process.wait()
-            self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 1))
+            self.stop(process)
+
+
+class LaterRootCursor(WindowManagerSession):
+    """A cursor given later to the root's own (a core XDefineCursor, as
+    xsetroot -cursor_name or a window manager started then does) shows over
+    the desktop after every way out wherever it showed before the program.
+    The server keeps a cursor given to the root for the pointer for good, in
+    front of the root's own: the program gives one only where the window
+    manager had (openbox), so elsewhere none is left."""
+
+    def end_by(self, way, program):
+        if way == "quit":
+            result = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(self.end_program(program)[0], 0)
+        elif way == "SIGTERM":
+            program.terminate()
+            self.assertEqual(self.end_program(program)[0], 0)
+        else:
+            guard = self.guard_of(program)
+            program.kill()
+            self.assertEqual(self.end_program(program)[0], -9)
+            self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
+
+    def core_cursor_shows(self, shape):
+        """Gives the root's own cursor the theme's `shape`, held as a window
+        manager holds it (the picture of a cursor whose client has gone cannot
+        be read back); whether the desktop shows it."""
+        holder = self.spawn([PROBE, "root-cursor", THEME, shape], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            text=True)
+        self.assertEqual(holder.stdout.readline(), "defined\n")
+        self.probe("warp", *DESKTOP)
+        return self.probe("matches-shape", THEME, shape, SIZE, 2).returncode == 0
+
+    def test_a_core_cursor_given_to_the_root_later_shows_after_every_way_out_as_before(self):
+        # Shapes in turn, so that each check sees a change. openbox last: the
+        # cursor it gives the root for the pointer stays after it ends.
+        shapes = iter(["crosshair", "hand2"] * 20)
+        for manager, shows in ((None, True), ("i3", True), ("openbox", False)):
+            process = self.start(manager) if manager else None
+            self.assertEqual(self.core_cursor_shows(next(shapes)), shows, "before the program")
+            for way in ("quit", "SIGTERM", "kill -9"):
+                with self.subTest(manager=manager or "none", way=way):
+                    program = self.start_program()
+                    self.wait_for_moon()
+                    self.end_by(way, program)
+                    shape = next(shapes)
+                    self.assertEqual(self.core_cursor_shows(shape), shows,
+                                     "the root's own %s after %s: %s" % (shape, way, self.probe("read").stdout))
+            if process:
+                self.stop(process)
 
 
 class XEmbedTray(Session):

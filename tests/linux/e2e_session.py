@@ -184,6 +184,34 @@ class Session(unittest.TestCase):
         self.assertEqual(self.shows_file(after, wait=0.5).returncode, 0, self.probe("read").stdout)
         return after
 
+    def guard_of(self, program):
+        """The pid of the program's guard: its child that is not a sanitizer's helper."""
+        def children():
+            found = []
+            for entry in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except (OSError, IndexError):
+                    continue
+                if int(fields[1]) == program.pid and fields[0] != "Z":
+                    found.append(int(entry))
+            return found
+        deadline = time.monotonic() + WAIT
+        while not children() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(len(children()), 1, "no guard")
+        return children()[0]
+
+    @staticmethod
+    def ended(pid):
+        """Whether the process has ended (gone, or a zombie nobody reaps)."""
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+        except OSError:
+            return True
+
     # The tray host.
     def start_host(self):
         self.host = self.spawn([sys.executable, HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)

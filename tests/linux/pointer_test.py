@@ -77,25 +77,6 @@ class WaysOut(Session):
                 self.assertEqual(self.end_program(program)[0], status)
                 self.assert_as_before(centres, before, "the user's arrow")
 
-    def guard_of(self, program):
-        """The pid of the program's guard: its child that is not a sanitizer's helper."""
-        def children():
-            found = []
-            for entry in os.listdir("/proc"):
-                try:
-                    with open("/proc/%s/stat" % entry) as f:
-                        fields = f.read().rsplit(")", 1)[1].split()
-                except (OSError, IndexError):
-                    continue
-                if int(fields[1]) == program.pid and fields[0] != "Z":
-                    found.append(int(entry))
-            return found
-        deadline = time.monotonic() + WAIT
-        while not children() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(len(children()), 1, "no guard")
-        return children()[0]
-
     def test_killing_the_guard_first_or_the_whole_process_group_still_gives_the_arrow_back(self):
         centres = self.probe_windows()
         before = self.pictures(centres)

@@ -8,6 +8,10 @@
 //   managed-window        one window without a cursor that the window manager
 //                         frames; prints "managed X Y" for its centre and
 //                         "title X Y" for a point of the frame above it
+//   root-cursor THEME SHAPE         gives the root THEME's SHAPE with a core
+//                         XDefineCursor, as a window manager does; keeps it
+//                         until stdin closes (the picture of a cursor whose
+//                         client has gone cannot be read back)
 //   warp X Y              moves the pointer
 //   read                  prints the cursor on show: name, size, hotspot, serial
 //   matches FILE SIZE [WAIT]        whether it is FILE's image at SIZE
@@ -133,6 +137,16 @@ int ManagedWindow(Display* display) {
   Window child = None;
   XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   std::printf("managed %d %d\ntitle %d %d\n", x + kWindowSize / 2, y + kWindowSize / 2, x + kWindowSize / 2, y - 8);
+  HoldUntilStdinCloses(display);
+  return 0;
+}
+
+int RootCursor(Display* display, const char* theme, const char* shape) {
+  const UniqueImages images(XcursorLibraryLoadImages(shape, theme, XcursorGetDefaultSize(display)));
+  if (!images || images->nimage < 1) return 2;
+  const Cursor cursor = XcursorImagesLoadCursor(display, images.get());
+  XDefineCursor(display, DefaultRootWindow(display), cursor);
+  std::puts("defined");
   HoldUntilStdinCloses(display);
   return 0;
 }
@@ -315,6 +329,7 @@ int main(int argc, char** argv) {
   if (command == "fresh-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "left_ptr", "fresh");
   if (command == "managed-window" && args.size() == 1) return ManagedWindow(d);
   if (command == "text-window" && args.size() == 3) return FreshWindow(d, number(1), number(2), "xterm", "text");
+  if (command == "root-cursor" && args.size() == 3) return RootCursor(d, argv[2], argv[3]);
   if (command == "warp" && args.size() == 3) return Warp(d, number(1), number(2));
   if (command == "read" && args.size() == 1) return Read(d);
   if (command == "matches" && (args.size() == 3 || args.size() == 4)) {

@@ -155,8 +155,9 @@ bool BothCursorSystems::SetSystemArrow(CursorHandle cursor) {
 
 bool BothCursorSystems::ReloadCursorScheme() {
   // The theme first: the arrows put back after it are taken from the theme
-  // then in force, and the settings daemons publish the user's again.
+  // then in force, not from what a settings daemon still publishes.
   second_.ReloadCursorScheme();
+  if (between_) between_();
   return first_.ReloadCursorScheme();
 }
 

@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +53,13 @@ int RestoreSavedThemeNow();
 int RemoveThemes();
 
 // Both ways at once (X11 with --theme): each cursor goes to the first, then
-// by name to the second.
+// by name to the second. The way back is the other way round: the second
+// (the desktop's setting) first, then `between` (which tells the first what
+// the second put back), then the first.
 class BothCursorSystems final : public CursorSystem {
  public:
-  BothCursorSystems(CursorSystem& first, CursorSystem& second) : first_(first), second_(second) {}
+  BothCursorSystems(CursorSystem& first, CursorSystem& second, std::function<void()> between = nullptr)
+      : first_(first), second_(second), between_(std::move(between)) {}
   CursorHandle LoadCursorFile(std::string_view bareName) override;
   bool SetSystemArrow(CursorHandle cursor) override;
   void DestroyCursor(CursorHandle cursor) override { first_.DestroyCursor(cursor); }
@@ -64,6 +68,7 @@ class BothCursorSystems final : public CursorSystem {
  private:
   CursorSystem& first_;
   CursorSystem& second_;
+  std::function<void()> between_;
   std::string name_;  // of the file last loaded
 };
 

@@ -55,11 +55,18 @@ void WriteGuardLine(std::string_view line) {
   std::fprintf(stderr, "quillomere-guard: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// The words on the pipe: one byte, the RootDeviceCursor or `d` for the
-// goodbye; after `p` the picture: width, height, hotspot (four int32) and
-// its pixels.
-constexpr RootDeviceCursor kDismissedWord = static_cast<RootDeviceCursor>(kDismissed);
+// The words on the pipe, each one byte and what follows it: `d`, the
+// goodbye; `r`, the root's cursor: whether it is the pointer's, the
+// RootCursorWhat, and after `p` the picture: width, height, hotspot (four
+// int32) and its pixels; `t`, the user's theme: its length (one byte) and
+// its name.
+constexpr char kRootWord = 'r';
+constexpr char kThemeWord = 't';
 constexpr int kLargestPicture = 512;
+constexpr std::size_t kLongestTheme = 255;
+// How long a settings daemon may take to publish the user's theme again
+// once the desktop's setting is back.
+constexpr int kSettingsWaitMs = 2000;
 
 bool ReadAll(int pipe, void* into, std::size_t size) {
   auto* at = static_cast<char*>(into);
@@ -73,36 +80,59 @@ bool ReadAll(int pipe, void* into, std::size_t size) {
   return true;
 }
 
-// False at the end of the pipe or after the goodbye.
-bool ReadMessage(int pipe, RootDeviceEnd& end) {
+struct Orders {
+  RootCursorEnd root;
+  std::string userTheme;  // empty: the one the display's settings name
+  bool dismissed = false;
+};
+
+bool ReadRoot(int pipe, RootCursorEnd& end) {
+  char head[2] = {};
+  if (!ReadAll(pipe, head, sizeof head)) return false;
+  RootCursorEnd read;
+  read.perPointer = head[0] != 0;
+  for (const RootCursorWhat known : {RootCursorWhat::kLeave, RootCursorWhat::kServers, RootCursorWhat::kArrow,
+                                     RootCursorWhat::kPicture}) {
+    if (head[1] == static_cast<char>(known)) read.what = known;
+  }
+  if (read.what == RootCursorWhat::kPicture) {
+    std::int32_t header[4] = {};
+    if (!ReadAll(pipe, header, sizeof header)) return false;
+    if (header[0] <= 0 || header[1] <= 0 || header[0] > kLargestPicture || header[1] > kLargestPicture) return false;
+    read.picture.width = header[0];
+    read.picture.height = header[1];
+    read.picture.xhot = header[2];
+    read.picture.yhot = header[3];
+    read.picture.pixels.resize(static_cast<std::size_t>(header[0]) * static_cast<std::size_t>(header[1]));
+    if (!ReadAll(pipe, read.picture.pixels.data(), read.picture.pixels.size() * sizeof(std::uint32_t))) {
+      return false;
+    }
+  }
+  end = std::move(read);
+  return true;
+}
+
+// False at the end of the pipe, after the goodbye or a word not understood.
+bool ReadMessage(int pipe, Orders& orders) {
   char word = 0;
   if (!ReadAll(pipe, &word, 1)) return false;
   if (word == kDismissed) {
-    end.what = kDismissedWord;
+    orders.dismissed = true;
     return false;
   }
-  if (word != static_cast<char>(RootDeviceCursor::kPicture)) {
-    for (const RootDeviceCursor known : {RootDeviceCursor::kLeave, RootDeviceCursor::kRemove,
-                                         RootDeviceCursor::kArrow}) {
-      if (word == static_cast<char>(known)) end.what = known;
-    }
-    return true;
-  }
-  std::int32_t header[4] = {};
-  if (!ReadAll(pipe, header, sizeof header)) return false;
-  if (header[0] <= 0 || header[1] <= 0 || header[0] > kLargestPicture || header[1] > kLargestPicture) return false;
-  end.what = RootDeviceCursor::kPicture;
-  end.picture.width = header[0];
-  end.picture.height = header[1];
-  end.picture.xhot = header[2];
-  end.picture.yhot = header[3];
-  end.picture.pixels.resize(static_cast<std::size_t>(header[0]) * static_cast<std::size_t>(header[1]));
-  return ReadAll(pipe, end.picture.pixels.data(), end.picture.pixels.size() * sizeof(std::uint32_t));
+  if (word == kRootWord) return ReadRoot(pipe, orders.root);
+  if (word != kThemeWord) return false;
+  unsigned char length = 0;
+  if (!ReadAll(pipe, &length, 1)) return false;
+  std::string theme(length, '\0');
+  if (!ReadAll(pipe, theme.data(), theme.size())) return false;
+  orders.userTheme = std::move(theme);
+  return true;
 }
 
-std::string Message(const RootDeviceEnd& end) {
-  std::string message(1, static_cast<char>(end.what));
-  if (end.what != RootDeviceCursor::kPicture) return message;
+std::string RootMessage(const RootCursorEnd& end) {
+  std::string message{kRootWord, static_cast<char>(end.perPointer ? 1 : 0), static_cast<char>(end.what)};
+  if (end.what != RootCursorWhat::kPicture) return message;
   const RootCursor& picture = end.picture;
   const std::int32_t header[4] = {picture.width, picture.height, picture.xhot, picture.yhot};
   message.append(reinterpret_cast<const char*>(header), sizeof header);
@@ -140,12 +170,13 @@ void CloseInherited(int pipe) {
   sigprocmask(SIG_UNBLOCK, &all, nullptr);
   CloseInherited(pipe);
   ::prctl(PR_SET_NAME, "quillomere-guard", 0, 0, 0);
-  RootDeviceEnd rootDevice;
-  while (ReadMessage(pipe, rootDevice)) {
+  Orders orders;
+  while (ReadMessage(pipe, orders)) {
   }
-  if (rootDevice.what == kDismissedWord) ::_exit(0);
+  if (orders.dismissed) ::_exit(0);
   FailureLog failures(WriteGuardLine);
-  // The desktop's cursor theme first: it needs no display.
+  // The desktop's cursor theme first: it needs no display, and the arrows
+  // come from the theme then in force.
   RestoreThemeInFreshProcess();
   const X11ErrorLog errors(failures, nullptr);
   const UniqueDisplay display(XOpenDisplay(nullptr));
@@ -153,7 +184,14 @@ void CloseInherited(int pipe) {
     std::fputs("quillomere-guard: the display is gone; nothing to put back\n", stderr);
     ::_exit(0);
   }
-  RestoreUserArrow(display.get(), rootDevice);
+  // Not told the user's theme: the settings daemon's, once it no longer
+  // publishes the Moon's (never taken for the user's in any case).
+  for (int waited = 0; orders.userTheme.empty() && waited < kSettingsWaitMs && XSettingsNamesMoonTheme(display.get());
+       waited += 50) {
+    const timespec pause{0, 50 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  RestoreUserArrow(display.get(), orders.root, orders.userTheme);
   ::_exit(0);
 }
 
@@ -182,7 +220,7 @@ std::optional<RestoreGuard> RestoreGuard::Start() {
 }
 
 RestoreGuard::RestoreGuard(RestoreGuard&& other) noexcept
-    : pipe_(other.pipe_), child_(other.child_), told_(other.told_) {
+    : pipe_(other.pipe_), child_(other.child_), toldRoot_(other.toldRoot_), toldTheme_(other.toldTheme_) {
   other.pipe_ = -1;
   other.child_ = -1;
 }
@@ -192,7 +230,8 @@ RestoreGuard& RestoreGuard::operator=(RestoreGuard&& other) noexcept {
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = other.pipe_;
     child_ = other.child_;
-    told_ = other.told_;
+    toldRoot_ = other.toldRoot_;
+    toldTheme_ = other.toldTheme_;
     other.pipe_ = -1;
     other.child_ = -1;
   }
@@ -203,16 +242,25 @@ RestoreGuard::~RestoreGuard() {
   if (pipe_ >= 0) ::close(pipe_);
 }
 
-void RestoreGuard::Tell(const RootDeviceEnd& rootDevice) {
-  if (pipe_ < 0) return;
+void RestoreGuard::Tell(const RootCursorEnd& root) {
   // A picture too large for the guard to take is told as an arrow.
-  RootDeviceEnd told = rootDevice;
-  if (told.what == RootDeviceCursor::kPicture &&
+  RootCursorEnd told = root;
+  if (told.what == RootCursorWhat::kPicture &&
       (told.picture.width > kLargestPicture || told.picture.height > kLargestPicture)) {
-    told = RootDeviceEnd{RootDeviceCursor::kArrow, {}};
+    told.what = RootCursorWhat::kArrow;
+    told.picture = {};
   }
-  told_ = Message(told);
-  if (!WriteAll(pipe_, told_)) std::perror("quillomere: cannot tell the pointer guard");
+  toldRoot_ = RootMessage(told);
+  if (pipe_ >= 0 && !WriteAll(pipe_, toldRoot_)) std::perror("quillomere: cannot tell the pointer guard");
+}
+
+void RestoreGuard::TellUserTheme(const std::string& theme) {
+  // A name too long for any theme folder is not told: the guard reads the display's.
+  if (theme.size() > kLongestTheme) return;
+  std::string told = std::string{kThemeWord, static_cast<char>(static_cast<unsigned char>(theme.size()))} + theme;
+  if (told == toldTheme_) return;
+  toldTheme_ = std::move(told);
+  if (pipe_ >= 0 && !WriteAll(pipe_, toldTheme_)) std::perror("quillomere: cannot tell the pointer guard");
 }
 
 bool RestoreGuard::Replace() {
@@ -227,7 +275,7 @@ bool RestoreGuard::Replace() {
   if (!fresh) return false;
   std::swap(pipe_, fresh->pipe_);
   std::swap(child_, fresh->child_);
-  if (!told_.empty() && !WriteAll(pipe_, told_)) std::perror("quillomere: cannot tell the pointer guard");
+  if (!WriteAll(pipe_, toldRoot_ + toldTheme_)) std::perror("quillomere: cannot tell the pointer guard");
   return true;
 }
 

@@ -29,8 +29,12 @@ class RestoreGuard {
   // Without Dismiss the pipe closes as after a crash: the child restores.
   ~RestoreGuard();
 
-  // What the guard is to do with the root's cursor per pointer.
-  void Tell(const RootDeviceEnd& rootDevice);
+  // What the guard is to do with the cursor on show over the root.
+  void Tell(const RootCursorEnd& root);
+
+  // The theme the user's setting stands for, which the guard's arrows come
+  // from once the setting is back (told again when the user picks another).
+  void TellUserTheme(const std::string& theme);
 
   // The program's end of the pipe: poll(2) reports POLLERR once the guard
   // has ended (killed, or the display gone); -1 after Dismiss.
@@ -48,7 +52,8 @@ class RestoreGuard {
   RestoreGuard(int pipe, pid_t child) : pipe_(pipe), child_(child) {}
   int pipe_ = -1;
   pid_t child_ = -1;
-  std::string told_;  // the last word on the root's cursor per pointer
+  std::string toldRoot_;   // the last word on the root's cursor
+  std::string toldTheme_;  // and on the user's theme
 };
 
 }  // namespace quillomere::linux_shell

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "linux/theme/moon_themes.h"
 #include "linux/x11/arrow_names.h"
 #include "linux/x11/xsettings.h"
 
@@ -93,13 +94,18 @@ UserCursorTheme ReadUserCursorTheme(Display* display) {
   UserCursorTheme user;
   const std::optional<CursorSettings> settings = ReadXSettings(display);
   const char* environmentTheme = std::getenv("XCURSOR_THEME");
-  if (settings && settings->theme) {
+  const std::optional<std::string> resourceTheme = LiveResource(display, "Xcursor.theme", "Xcursor.Theme");
+  const auto usable = [](const std::optional<std::string>& theme) {
+    return theme && !theme->empty() && !IsMoonTheme(*theme);
+  };
+  if (settings && usable(settings->theme)) {
     user.theme = *settings->theme;
-  } else if (environmentTheme != nullptr && *environmentTheme != '\0') {
-    user.theme = environmentTheme;
-  } else if (const std::optional<std::string> theme = LiveResource(display, "Xcursor.theme", "Xcursor.Theme");
-             theme && !theme->empty()) {
-    user.theme = *theme;
+  } else if (const std::optional<std::string> fromEnvironment =
+                 environmentTheme != nullptr ? std::optional<std::string>(environmentTheme) : std::nullopt;
+             usable(fromEnvironment)) {
+    user.theme = *fromEnvironment;
+  } else if (usable(resourceTheme)) {
+    user.theme = *resourceTheme;
   } else {
     user.theme = "default";
   }
@@ -116,6 +122,11 @@ UserCursorTheme ReadUserCursorTheme(Display* display) {
     user.size = ScaledDefaultSize(display);
   }
   return user;
+}
+
+bool XSettingsNamesMoonTheme(Display* display) {
+  const std::optional<CursorSettings> settings = ReadXSettings(display);
+  return settings && settings->theme && IsMoonTheme(*settings->theme);
 }
 
 UniqueXcursorImages LoadUserArrowImages(const UserCursorTheme& theme) {
@@ -138,9 +149,6 @@ bool ShowsImage(const XFixesCursorImage& shown, const XcursorImage& image) {
   return true;
 }
 
-namespace {
-
-// The window manager's picture again, as a cursor of the restorer's.
 Cursor CursorFromPicture(Display* display, const RootCursor& picture) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
@@ -153,10 +161,13 @@ Cursor CursorFromPicture(Display* display, const RootCursor& picture) {
   std::copy(picture.pixels.begin(), picture.pixels.end(), image->pixels);
   const Cursor cursor = XcursorImageLoadCursor(display, image);
   XcursorImageDestroy(image);
+  if (cursor != None && picture.name != None) {
+    if (const UniqueXData<char> name(XGetAtomName(display, picture.name)); name) {
+      XFixesSetCursorName(display, cursor, name.get());
+    }
+  }
   return cursor;
 }
-
-}  // namespace
 
 namespace {
 
@@ -178,8 +189,11 @@ Cursor PreviousKeeper(Display* display, Atom property) {
 }
 
 // Puts the arrow back on `display`; the arrow, or None when there is none.
-Cursor RestoreOn(Display* display, const RootDeviceEnd& rootDevice) {
-  const UserCursorTheme user = ReadUserCursorTheme(display);
+// The cursors made stay `display`'s: on the keeper's connection the root's
+// is then one whose client lives on, and can be read.
+Cursor RestoreOn(Display* display, const RootCursorEnd& root, const std::string& userTheme) {
+  UserCursorTheme user = ReadUserCursorTheme(display);
+  if (!userTheme.empty()) user.theme = userTheme;
   const UniqueXcursorImages images = LoadUserArrowImages(user);
   if (!images) {
     std::cerr << "quillomere: the cursor theme \"" << user.theme << "\" has no arrow at " << user.size
@@ -189,17 +203,20 @@ Cursor RestoreOn(Display* display, const RootDeviceEnd& rootDevice) {
   const Cursor arrow = XcursorImagesLoadCursor(display, images.get());
   if (arrow == None) return None;
   XFixesSetCursorName(display, arrow, kArrowNames[0]);
+  const Window rootWindow = DefaultRootWindow(display);
+  // A picture that cannot be made again: the user's arrow, as for a named one.
+  const Cursor picture = root.what == RootCursorWhat::kPicture ? CursorFromPicture(display, root.picture) : None;
+  Cursor onRoot = None;
+  if (root.what == RootCursorWhat::kArrow) onRoot = arrow;
+  if (root.what == RootCursorWhat::kPicture) onRoot = picture != None ? picture : arrow;
 
   bool shown = false;
   for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
     for (const char* name : kArrowNames) XFixesChangeCursorByName(display, arrow, name);
-    if (rootDevice.what == RootDeviceCursor::kRemove) SetRootDeviceCursor(display, None);
-    if (rootDevice.what == RootDeviceCursor::kArrow) SetRootDeviceCursor(display, arrow);
-    if (rootDevice.what == RootDeviceCursor::kPicture) {
-      const Cursor picture = CursorFromPicture(display, rootDevice.picture);
-      SetRootDeviceCursor(display, picture);
-      if (picture != None) XFreeCursor(display, picture);
-    }
+    // A change by name does not reach a cursor given to the root for the
+    // pointer; None as the root's own is the server's cursor.
+    if (root.perPointer && root.what != RootCursorWhat::kLeave) SetRootPointerCursor(display, onRoot);
+    if (!root.perPointer && root.what != RootCursorWhat::kLeave) XDefineCursor(display, rootWindow, onRoot);
     XSync(display, False);
     const UniqueXCursorImage now(XFixesGetCursorImage(display));
     // Only an arrow name says the pointer is over an arrow; an I-beam or a
@@ -220,17 +237,17 @@ Cursor RestoreOn(Display* display, const RootDeviceEnd& rootDevice) {
 // connection of its own whose resources the server keeps after it closes
 // (RetainPermanent), as xsetroot keeps the root's background; the keeper of
 // the restore before is ended once the new arrow has taken its place.
-bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
+bool RestoreUserArrow(Display* display, const RootCursorEnd& root, const std::string& userTheme) {
   const UniqueDisplay keeper(XOpenDisplay(DisplayString(display)));
   if (!keeper) {
-    const Cursor arrow = RestoreOn(display, rootDevice);
+    const Cursor arrow = RestoreOn(display, root, userTheme);
     if (arrow != None) XFreeCursor(display, arrow);
     XFlush(display);
     return arrow != None;
   }
   Display* own = keeper.get();
   XSetCloseDownMode(own, RetainPermanent);
-  const Cursor arrow = RestoreOn(own, rootDevice);
+  const Cursor arrow = RestoreOn(own, root, userTheme);
   if (arrow == None) {
     XSetCloseDownMode(own, DestroyAll);
     return false;
@@ -247,7 +264,7 @@ bool RestoreUserArrow(Display* display, const RootDeviceEnd& rootDevice) {
   return true;
 }
 
-bool SetRootDeviceCursor(Display* display, Cursor cursor) {
+bool SetRootPointerCursor(Display* display, Cursor cursor) {
   int opcode = 0;
   int event = 0;
   int error = 0;
@@ -257,17 +274,9 @@ bool SetRootDeviceCursor(Display* display, Cursor cursor) {
       XIQueryVersion(display, &major, &minor) != Success) {
     return false;
   }
-  int count = 0;
-  XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
-  for (int i = 0; i < count; ++i) {
-    if (devices[i].use != XIMasterPointer) continue;
-    if (cursor == None) {
-      XIUndefineCursor(display, devices[i].deviceid, DefaultRootWindow(display));
-    } else {
-      XIDefineCursor(display, devices[i].deviceid, DefaultRootWindow(display), cursor);
-    }
-  }
-  XIFreeDeviceInfo(devices);
+  int pointer = 0;
+  if (!XIGetClientPointer(display, None, &pointer)) return false;
+  XIDefineCursor(display, pointer, DefaultRootWindow(display), cursor);
   return true;
 }
 

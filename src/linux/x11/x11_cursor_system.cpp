@@ -19,24 +19,34 @@ Cursor FromHandle(CursorHandle handle) { return static_cast<Cursor>(reinterpret_
 X11CursorSystem::X11CursorSystem(Display* display, std::filesystem::path cursorFolder, int size,
                                  FailureLog& failures)
     : display_(display), folder_(std::move(cursorFolder)), size_(size), failures_(failures) {
-  // The root's own cursor stays as the desktop made it (the server's, or
-  // a window manager's without a name); the Moon goes on the root per
-  // pointer instead, where nothing else the program does can lose it. A
-  // cursor the window manager had put there per pointer shows what the
-  // root showed before it was taken away.
+  // Which cursor shows over the root, and whose it is. A copy of it as the
+  // root's own cursor shows at once unless a cursor for the pointer stands
+  // in front (Debian's openbox): the Moon and the way back then go there,
+  // as the window manager's did. Otherwise the root's own is the server's
+  // when taking it away (None) changes nothing on show, else a window
+  // manager's, which goes back at once as the copy so that the root shows
+  // it until the Moon comes and after the end.
+  const Window root = DefaultRootWindow(display_);
   RootCursor before = ReadRootCursor(display_);
-  perDevice_ = SetRootDeviceCursor(display_, None);
-  if (perDevice_) {
-    const bool windowManagers = ReadRootCursor(display_).serial != before.serial;
-    if (!windowManagers) {
-      rootDeviceEnd_.what = RootDeviceCursor::kRemove;
-    } else if (IsArrowName(display_, before.name)) {
-      rootDeviceEnd_.what = RootDeviceCursor::kArrow;
-    } else {
-      rootDeviceEnd_.what = RootDeviceCursor::kPicture;
-      rootDeviceEnd_.picture = std::move(before);
+  const Cursor copy = CursorFromPicture(display_, before);
+  if (copy != None) XDefineCursor(display_, root, copy);
+  if (copy != None && ReadRootCursor(display_).serial == before.serial) {
+    // The root's own hides behind the pointer's; a guess at what it was.
+    XDefineCursor(display_, root, None);
+    rootEnd_.perPointer = true;
+  } else {
+    XDefineCursor(display_, root, None);
+    if (ReadRootCursor(display_).serial == before.serial) {
+      rootEnd_.what = RootCursorWhat::kServers;
+    } else if (copy != None) {
+      XDefineCursor(display_, root, copy);
     }
   }
+  if (rootEnd_.what != RootCursorWhat::kServers) {
+    rootEnd_.what = IsArrowName(display_, before.name) ? RootCursorWhat::kArrow : RootCursorWhat::kPicture;
+    rootEnd_.picture = std::move(before);
+  }
+  if (copy != None) XFreeCursor(display_, copy);
   XFixesSelectCursorInput(display_, DefaultRootWindow(display_), XFixesDisplayCursorNotifyMask);
 }
 
@@ -85,10 +95,12 @@ bool X11CursorSystem::SetSystemArrow(CursorHandle handle) {
   const auto found = loaded_.find(cursor);
   if (found == loaded_.end()) return false;
   for (const char* name : kArrowNames) XFixesChangeCursorByName(display_, cursor, name);
-  // Not both: with the same cursor on the root and on the root per pointer,
-  // the server no longer lets a change by name reach windows below.
-  if (!perDevice_) XDefineCursor(display_, DefaultRootWindow(display_), cursor);
-  if (perDevice_) SetRootDeviceCursor(display_, cursor);
+  // Not both: the server keeps a cursor for the pointer on the root for good.
+  if (rootEnd_.perPointer) {
+    SetRootPointerCursor(display_, cursor);
+  } else {
+    XDefineCursor(display_, DefaultRootWindow(display_), cursor);
+  }
   XFlush(display_);
   // The server keeps what it uses; the previous cursor is no longer ours to hold.
   if (installed_ != None) XFreeCursor(display_, installed_);
@@ -111,7 +123,7 @@ void X11CursorSystem::DestroyCursor(CursorHandle handle) {
 }
 
 bool X11CursorSystem::ReloadCursorScheme() {
-  const bool restored = RestoreUserArrow(display_, rootDeviceAtEnd());
+  const bool restored = RestoreUserArrow(display_, rootEnd_, userTheme_);
   if (restored) {
     installedImages_.reset();
     kept_.reset();

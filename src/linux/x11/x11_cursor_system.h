@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cursor/cursor_system.h"
@@ -42,9 +43,15 @@ class X11CursorSystem final : public CursorSystem {
   // and the Moon is to be loaded again.
   bool SetSize(int size);
 
-  // What the end is to do with the root's cursor per pointer: the guard
+  // The theme the user's arrows come back from: the one the desktop's
+  // setting stands for, told by the theme mode once it has put the setting
+  // back (a settings daemon may still publish the Moon's for a while).
+  // Empty: the theme the display's settings name.
+  void SetUserTheme(std::string theme) { userTheme_ = std::move(theme); }
+
+  // What the end is to do with the cursor on show over the root: the guard
   // does the same.
-  const RootDeviceEnd& rootDeviceAtEnd() const { return rootDeviceEnd_; }
+  const RootCursorEnd& rootCursorAtEnd() const { return rootEnd_; }
 
   // A program made a fresh arrow from the theme (toolkits do, for every new
   // window) and the pointer now shows it, not our Moon: the Moon is to go in
@@ -80,8 +87,8 @@ class X11CursorSystem final : public CursorSystem {
   bool ShowsOurs(const XFixesCursorImage& shown) const;
 
   Display* display_;
-  bool perDevice_ = false;  // the root's cursor set per pointer (XInput 2)
-  RootDeviceEnd rootDeviceEnd_;
+  RootCursorEnd rootEnd_;
+  std::string userTheme_;
   std::filesystem::path folder_;
   int size_;
   std::map<Cursor, Images> loaded_;  // handed out, not yet installed

@@ -9,7 +9,7 @@ namespace quillomere::linux_shell {
 
 X11ErrorLog* X11ErrorLog::installed_ = nullptr;
 
-X11ErrorLog::X11ErrorLog(FailureLog& failures, std::function<void()> onLost)
+X11ErrorLog::X11ErrorLog(FailureLog& failures, std::function<int()> onLost)
     : failures_(failures), onLost_(std::move(onLost)) {
   installed_ = this;
   XSetErrorHandler(OnError);
@@ -36,8 +36,8 @@ int X11ErrorLog::OnError(Display* display, XErrorEvent* error) {
 
 int X11ErrorLog::OnLost(Display*) {
   std::fputs("quillomere: the connection to the X server is gone; ending\n", stderr);
-  if (installed_ != nullptr && installed_->onLost_) installed_->onLost_();
-  ::_exit(0);
+  const int status = installed_ != nullptr && installed_->onLost_ ? installed_->onLost_() : 0;
+  ::_exit(status);
 }
 
 }  // namespace quillomere::linux_shell

@@ -16,9 +16,10 @@ namespace quillomere::linux_shell {
 class X11ErrorLog {
  public:
   // Logs X errors to `failures` instead of exiting. When the connection to
-  // the server is lost, calls `onLost` and ends the process with status 0.
-  // One at a time: Xlib has one handler per process.
-  X11ErrorLog(FailureLog& failures, std::function<void()> onLost);
+  // the server is lost, calls `onLost` and ends the process with the status
+  // it returns (0 without one). One at a time: Xlib has one handler per
+  // process.
+  X11ErrorLog(FailureLog& failures, std::function<int()> onLost);
   ~X11ErrorLog();
   X11ErrorLog(const X11ErrorLog&) = delete;
   X11ErrorLog& operator=(const X11ErrorLog&) = delete;
@@ -31,7 +32,7 @@ class X11ErrorLog {
   static X11ErrorLog* installed_;
 
   FailureLog& failures_;
-  std::function<void()> onLost_;
+  std::function<int()> onLost_;
 };
 
 }  // namespace quillomere::linux_shell
