@@ -8,10 +8,11 @@ import select
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
-from e2e_session import BIN, PROBE, PROGRAM, SIZE, Session, copy_for_user, expected_phase
+from e2e_session import BIN, PROBE, PROGRAM, SIZE, WAIT, Session, copy_for_user, expected_phase, wait_until
 
 USER_THEME = "DMZ-White"  # from dmz-cursor-theme
 
@@ -275,6 +276,84 @@ class OnX11(ThemeSession):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(program)[0], 0)
         self.assertEqual(self.theme(), USER_THEME)
+
+
+class SettingsDaemonOnX11(ThemeSession):
+    """X11 with --theme where a settings daemon publishes the desktop's theme
+    as XSETTINGS (xsettingsd, told of every change a moment after dconf has
+    it, as a desktop's settings daemon is) and no XCURSOR_THEME names the
+    user's: after every way out the X11 arrows are the user's again, put back
+    from the theme the setting stands for, never from the Moon's the daemon
+    still publishes."""
+
+    LAG = 0.3  # seconds the daemon takes to publish a change
+
+    def setUp(self):
+        super().setUp()
+        self.program_env = {k: v for k, v in self.env.items() if k != "XCURSOR_THEME"}
+        self.config = os.path.join(self.dir, "xsettingsd.conf")
+        self.publish(self.theme())
+        self.daemon = self.spawn(["xsettingsd", "-c", self.config], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.assertTrue(wait_until(lambda: self.probe("owner", "_XSETTINGS_S0").returncode == 0), "no xsettingsd")
+        monitor = self.spawn(["gsettings", "monitor", "org.gnome.desktop.interface", "cursor-theme"],
+                             stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self.follow, args=(monitor.stdout,), daemon=True).start()
+
+    def publish(self, theme):
+        with open(self.config, "w", encoding="utf-8") as f:
+            f.write('Gtk/CursorThemeName "%s"\nGtk/CursorThemeSize %d\n' % (theme, SIZE))
+
+    def follow(self, lines):
+        for line in lines:
+            time.sleep(self.LAG)
+            if self.daemon.poll() is not None:
+                return  # the test has ended
+            self.publish(line.split(":", 1)[1].strip().strip("'"))
+            self.daemon.send_signal(signal.SIGHUP)
+
+    def published(self):
+        with open(self.config, encoding="utf-8") as f:
+            return f.read().split('"')[1]
+
+    def test_the_x11_arrows_are_the_users_after_every_way_out(self):
+        centres = self.probe_windows()
+        before = self.pictures(centres)
+        for way in ("SIGTERM", "--quit", "kill -9"):
+            with self.subTest(way=way):
+                program = self.spawn([PROGRAM, "--theme"], env=self.program_env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+                self.wait_for_moon()
+                self.wait_for_theme(self.moon_themes(), "running")
+                self.assertTrue(wait_until(lambda: self.published().startswith("quillomere-"), timeout=WAIT))
+                if way == "--quit":
+                    quit = subprocess.run([PROGRAM, "--quit"], env=self.program_env, capture_output=True,
+                                          text=True, timeout=15)
+                    self.assertEqual(quit.returncode, 0, quit.stderr)
+                    self.assertEqual(self.end_program(program)[0], 0)
+                elif way == "SIGTERM":
+                    program.terminate()
+                    self.assertEqual(self.end_program(program)[0], 0)
+                else:
+                    guard = self.guard_of(program)
+                    program.kill()
+                    self.assertEqual(self.end_program(program)[0], -9)
+                    self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
+                self.wait_for_theme([USER_THEME], "after " + way)
+                self.assertTrue(wait_until(lambda: self.published() == USER_THEME, timeout=WAIT))
+                self.assert_as_before(centres, before, "the user's arrows after " + way)
+
+    def test_the_setting_comes_back_when_the_x_server_goes(self):
+        program = self.spawn([PROGRAM, "--theme"], env=self.program_env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.wait_for_moon()
+        self.wait_for_theme(self.moon_themes(), "running")
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0, err)
+        self.assertIn("the connection to the X server is gone", err)
+        self.assertEqual(self.theme(), USER_THEME, err)
 
 
 class Sway(unittest.TestCase):
