@@ -343,6 +343,34 @@ class SettingsDaemonOnX11(ThemeSession):
                 self.assertTrue(wait_until(lambda: self.published() == USER_THEME, timeout=WAIT))
                 self.assert_as_before(centres, before, "the user's arrows after " + way)
 
+    def test_a_guard_told_no_theme_waits_for_the_daemon_to_publish_the_users(self):
+        centres = self.probe_windows()
+        arrows = {kind: centres[kind] for kind in ("named", "font")}
+        # A kill of both leaves the desktop on the Moon's theme, with the
+        # user's setting saved.
+        program = self.spawn([PROGRAM, "--theme"], env=self.program_env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.wait_for_moon()
+        self.wait_for_theme(self.moon_themes(), "running")
+        guard = self.guard_of(program)
+        os.kill(guard, signal.SIGKILL)
+        program.kill()
+        self.end_program(program)
+        self.assertTrue(wait_until(lambda: self.published().startswith("quillomere-"), timeout=WAIT))
+        # A copy without the theme mode knows no theme of the user's: killed,
+        # its guard puts the setting back from the record, then the arrows
+        # from the theme the daemon publishes once it has followed.
+        program = self.spawn([PROGRAM], env=self.program_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             text=True)
+        self.wait_for_moon()
+        guard = self.guard_of(program)
+        program.kill()
+        self.assertEqual(self.end_program(program)[0], -9)
+        self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
+        self.assertEqual(self.theme(), USER_THEME)
+        # (The root keeps an arrow: the run killed with its guard left it one.)
+        self.assert_everywhere(arrows, self.shows_theme_arrow, "the user's arrow after the guard")
+
     def test_the_setting_comes_back_when_the_x_server_goes(self):
         program = self.spawn([PROGRAM, "--theme"], env=self.program_env, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True)
