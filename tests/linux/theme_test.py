@@ -29,6 +29,7 @@ class ThemeSession(Session):
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.processes.append(bus)
+        self.bus = bus
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         self.env = env
         # On Wayland, where this is the only way; no X display for the program.
@@ -382,6 +383,33 @@ class SettingsDaemonOnX11(ThemeSession):
         self.assertEqual(status, 0, err)
         self.assertIn("the connection to the X server is gone", err)
         self.assertEqual(self.theme(), USER_THEME, err)
+
+    def test_the_x_server_and_the_bus_gone_the_status_says_so_and_the_record_stays(self):
+        program = self.spawn([PROGRAM, "--theme"], env=self.program_env, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.wait_for_moon()
+        self.wait_for_theme(self.moon_themes(), "running")
+        guard = self.guard_of(program)
+        # A logout: the session bus (and dconf with it) first, then the X server.
+        self.bus.kill()
+        self.bus.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        status, err = self.end_program(program)
+        self.assertEqual(status, 1, err)
+        self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
+        record = os.path.join(self.home, ".local", "state", "quillomere", "cursor-theme")
+        self.assertTrue(os.path.exists(record), err)
+        # The next session's bus: the record puts the user's setting back.
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.assertTrue(self.theme().startswith("quillomere-"), "nothing was left to finish")
+        restore = subprocess.run([PROGRAM, "--restore-theme"], env=self.env, capture_output=True, text=True,
+                                 timeout=15)
+        self.assertEqual(restore.returncode, 0, restore.stderr)
+        self.assertEqual(self.theme(), USER_THEME)
+        self.assertFalse(os.path.exists(record))
 
 
 class Sway(unittest.TestCase):
