@@ -3,6 +3,7 @@ each started by the test on the test's own X server: what they do to the
 pointer that xfwm4 does not."""
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -126,6 +127,52 @@ class LaterRootCursor(WindowManagerSession):
                                      "the root's own %s after %s: %s" % (shape, way, self.probe("read").stdout))
             if process:
                 self.stop(process)
+
+
+class MutterXwayland(LaterRootCursor):
+    """GNOME's compositor, headless, with its Xwayland: mutter gives
+    Xwayland's root its own arrow, and a cursor left there for the pointer
+    would hide every root cursor mutter or anyone sets later."""
+
+    def setUp(self):
+        super().setUp()
+        if shutil.which("mutter") is None or shutil.which("Xwayland") is None:
+            self.skipTest("needs mutter and Xwayland")
+        runtime = os.path.join(self.dir, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(self.env, XDG_RUNTIME_DIR=runtime)
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        log = open(os.path.join(self.dir, "mutter.log"), "w+", encoding="utf-8")
+        self.addCleanup(log.close)
+        self.spawn(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+                    "--wayland-display", "wayland-quillomere"], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def display():
+            log.seek(0)
+            found = re.search(r"public X11 display (:\d+)", log.read())
+            auth = [n for n in os.listdir(runtime) if n.startswith(".mutter-Xwaylandauth.")]
+            return found and auth and (found.group(1), os.path.join(runtime, auth[0]))
+        found = wait_until(display, timeout=20)
+        self.assertTrue(found, "mutter gave no X11 display")
+        env.update(DISPLAY=found[0], XAUTHORITY=found[1])
+        env.pop("WAYLAND_DISPLAY", None)  # the program as an X11 client of Xwayland
+        self.env = env
+        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0), "mutter manages no X11")
+
+    def test_a_core_cursor_given_to_the_root_later_shows_after_every_way_out_as_before(self):
+        shapes = iter(["crosshair", "hand2"] * 10)
+        self.probe("warp", *DESKTOP)
+        self.assertTrue(self.core_cursor_shows(next(shapes)), "before the program")
+        for way in ("SIGTERM", "kill -9"):
+            with self.subTest(way=way):
+                program = self.start_program()
+                self.wait_for_moon()
+                self.end_by(way, program)
+                shape = next(shapes)
+                self.assertTrue(self.core_cursor_shows(shape),
+                                "the root's own %s after %s: %s" % (shape, way, self.probe("read").stdout))
 
 
 class XEmbedTray(Session):
