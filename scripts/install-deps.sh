@@ -29,9 +29,10 @@ everything=(
   python3-dbus python3-gi x11-xserver-utils strace procps
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
-  openbox i3-wm xsettingsd trayer sway mutter xwayland
+  openbox i3-wm xsettingsd trayer sway
   dpkg-dev file lintian desktop-file-utils appstream man-db
   locales
+  mutter xwayland
 )
 
 packages=("${everything[@]}")
