@@ -290,6 +290,13 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
               [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+    // The theme's own connection: a settings daemon that takes over from it.
+    loop.Add({[this] { return theme_ ? theme_->backend->WatchedFd() : -1; }, nullptr, nullptr,
+              [this](short revents) {
+                if (revents != 0 && theme_ && theme_->backend->TakeEvents() && !session_.closing()) {
+                  session_.Reinstall(platform::UtcNow());
+                }
+              }});
     // A guard killed on its own would leave a later kill of the program
     // with nobody to put the arrow back: a new one takes its place.
     loop.Add({[this] { return guard_ ? guard_->fd() : -1; }, [] { return static_cast<short>(0); }, nullptr,

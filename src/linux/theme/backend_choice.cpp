@@ -27,6 +27,7 @@ ThemeBackendKind ChooseThemeBackend(const DesktopEnvironment& environment, bool 
   // The compositors' own sockets first: they are what draws the pointer.
   if (Set(environment.swaySocket)) return ThemeBackendKind::kSway;
   if (Set(environment.hyprlandSignature)) return ThemeBackendKind::kHyprland;
+  if (environment.x11WithoutSettingsDaemon) return ThemeBackendKind::kXSettings;
   const char* desktops = environment.currentDesktop;
   if (NamesDesktop(desktops, "KDE")) return ThemeBackendKind::kPlasma;
   if (NamesDesktop(desktops, "XFCE")) return ThemeBackendKind::kXfconf;
@@ -53,6 +54,8 @@ const char* ThemeBackendName(ThemeBackendKind kind) {
       return "Hyprland (hyprctl setcursor)";
     case ThemeBackendKind::kXfconf:
       return "xfconf (xsettings /Gtk/CursorThemeName)";
+    case ThemeBackendKind::kXSettings:
+      return "XSETTINGS of its own (Gtk/CursorThemeName; no settings daemon runs)";
     case ThemeBackendKind::kNone:
       break;
   }
@@ -75,6 +78,8 @@ const char* ThemeBackendId(ThemeBackendKind kind) {
       return "hyprland";
     case ThemeBackendKind::kXfconf:
       return "xfconf";
+    case ThemeBackendKind::kXSettings:
+      return "xsettings";
     case ThemeBackendKind::kNone:
       break;
   }

@@ -13,20 +13,24 @@
 
 namespace quillomere::linux_shell {
 
-enum class ThemeBackendKind { kNone, kGSettingsGnome, kGSettingsCinnamon, kGSettingsMate, kPlasma, kSway, kHyprland, kXfconf };
+enum class ThemeBackendKind { kNone, kGSettingsGnome, kGSettingsCinnamon, kGSettingsMate, kPlasma, kSway, kHyprland, kXfconf,
+                              kXSettings };
 
 // What the environment says about the desktop, read by the caller.
 struct DesktopEnvironment {
   const char* currentDesktop = nullptr;     // XDG_CURRENT_DESKTOP, "GNOME", "KDE", "ubuntu:GNOME", ...
   const char* swaySocket = nullptr;         // SWAYSOCK
   const char* hyprlandSignature = nullptr;  // HYPRLAND_INSTANCE_SIGNATURE
+  bool x11WithoutSettingsDaemon = false;    // an X11 session where nobody owns XSETTINGS
 };
 
-// The desktop's own interface: sway's and Hyprland's IPC where they run,
-// Plasma's and XFCE's settings on their desktops, else GSettings, whose
-// GNOME key Budgie, Pantheon and Unity follow too; Cinnamon and MATE have
-// keys of their own. kNone only when nothing names a desktop and no
-// GSettings schema is there (the caller checks schemas: `hasGnomeSchema`).
+// The desktop's own interface: sway's and Hyprland's IPC where they run;
+// on X11 with no settings daemon, XSETTINGS of the program's own, since a
+// desktop's setting reaches nobody there; Plasma's and XFCE's settings on
+// their desktops, else GSettings, whose GNOME key Budgie, Pantheon and Unity
+// follow too; Cinnamon and MATE have keys of their own. kNone only when
+// nothing names a desktop and no GSettings schema is there (the caller
+// checks schemas: `hasGnomeSchema`).
 ThemeBackendKind ChooseThemeBackend(const DesktopEnvironment& environment, bool hasGnomeSchema);
 
 const char* ThemeBackendName(ThemeBackendKind kind);
@@ -60,6 +64,12 @@ class ThemeBackend {
   // Whether Read reflects what Show and PutBack did; where not (sway keeps
   // no query for it), the desktop's own yes to the command is all there is.
   virtual bool ReadsBack() const { return true; }
+
+  // A connection of the backend's own for the loop to watch (-1: none), and
+  // what it takes from it when there is something to read: true when the
+  // desktop's setting may have changed.
+  virtual int WatchedFd() const { return -1; }
+  virtual bool TakeEvents() { return false; }
 };
 
 // The backend of that kind, or null with why in `why` when it cannot work

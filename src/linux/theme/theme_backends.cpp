@@ -31,6 +31,7 @@ constexpr BackendRow kBackends[] = {
     {ThemeBackendKind::kHyprland, [](sd_bus*, std::string& why) { return MakeHyprlandBackend(why); }},
     {ThemeBackendKind::kPlasma, MakePlasmaBackend},
     {ThemeBackendKind::kXfconf, MakeXfconfBackend},
+    {ThemeBackendKind::kXSettings, [](sd_bus*, std::string& why) { return MakeXSettingsBackend(why); }},
 };
 
 }  // namespace

@@ -18,6 +18,11 @@ std::unique_ptr<ThemeBackend> MakeSwayBackend(std::string& why);
 std::unique_ptr<ThemeBackend> MakeHyprlandBackend(std::string& why);
 std::unique_ptr<ThemeBackend> MakePlasmaBackend(sd_bus* bus, std::string& why);
 std::unique_ptr<ThemeBackend> MakeXfconfBackend(sd_bus* bus, std::string& why);
+std::unique_ptr<ThemeBackend> MakeXSettingsBackend(std::string& why);
+
+// Whether the X display ($DISPLAY) is there and nobody owns its screen's
+// XSETTINGS selection: no settings daemon runs.
+bool X11WithoutSettingsDaemon();
 
 // XCURSOR_SIZE when it is a sane size, else 0.
 int EnvCursorSize();

@@ -9,6 +9,8 @@
 
 #include "linux/dbus/bus_name.h"
 #include "linux/dbus/sd_bus_handles.h"
+#include "linux/desktop/session_kind.h"
+#include "linux/theme/theme_backends.h"
 #include "linux/theme/moon_themes.h"
 
 namespace quillomere::linux_shell {
@@ -31,6 +33,9 @@ ThemeBackendKind KindHere() {
   environment.currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
   environment.swaySocket = std::getenv("SWAYSOCK");
   environment.hyprlandSignature = std::getenv("HYPRLAND_INSTANCE_SIGNATURE");
+  environment.x11WithoutSettingsDaemon =
+      !IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")) &&
+      X11WithoutSettingsDaemon();
   return ChooseThemeBackend(environment, HasGnomeSchema());
 }
 

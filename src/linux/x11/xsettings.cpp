@@ -11,6 +11,8 @@ constexpr std::uint8_t kTypeInteger = 0;
 constexpr std::uint8_t kTypeString = 1;
 constexpr std::uint8_t kTypeColour = 2;
 constexpr int kLargestCursorSize = 512;
+constexpr char kThemeName[] = "Gtk/CursorThemeName";
+constexpr char kSizeName[] = "Gtk/CursorThemeSize";
 
 // Reads the property front to back; every read fails once past the end.
 class Reader {
@@ -60,6 +62,35 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// Appends front to back, least significant byte first.
+class Writer {
+ public:
+  void U8(std::uint8_t value) { bytes_.push_back(value); }
+  void U16(std::uint16_t value) {
+    U8(static_cast<std::uint8_t>(value));
+    U8(static_cast<std::uint8_t>(value >> 8));
+  }
+  void U32(std::uint32_t value) {
+    U16(static_cast<std::uint16_t>(value));
+    U16(static_cast<std::uint16_t>(value >> 16));
+  }
+  void Text(std::string_view text) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+  }
+  void Head(std::uint8_t type, std::string_view name, std::uint32_t serial) {
+    U8(type);
+    U8(0);
+    U16(static_cast<std::uint16_t>(name.size()));
+    Text(name);
+    U32(serial);  // when it last changed
+  }
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 }  // namespace
 
 std::optional<CursorSettings> ParseXSettingsCursor(const std::vector<std::uint8_t>& bytes) {
@@ -70,6 +101,7 @@ std::optional<CursorSettings> ParseXSettingsCursor(const std::vector<std::uint8_
   if (!in.Skip(4) || !in.U32(serial) || !in.U32(count)) return std::nullopt;
 
   CursorSettings found;
+  found.serial = serial;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t type = 0;
     std::uint16_t nameLength = 0;
@@ -83,12 +115,12 @@ std::optional<CursorSettings> ParseXSettingsCursor(const std::vector<std::uint8_
       std::uint32_t raw = 0;
       if (!in.U32(raw)) return std::nullopt;
       const auto value = static_cast<std::int32_t>(raw);
-      if (name == "Gtk/CursorThemeSize" && value >= 1 && value <= kLargestCursorSize) found.size = value;
+      if (name == kSizeName && value >= 1 && value <= kLargestCursorSize) found.size = value;
     } else if (type == kTypeString) {
       std::uint32_t length = 0;
       std::string_view value;
       if (!in.U32(length) || !in.Text(length, value)) return std::nullopt;
-      if (name == "Gtk/CursorThemeName" && !value.empty()) found.theme = std::string(value);
+      if (name == kThemeName && !value.empty()) found.theme = std::string(value);
     } else if (type == kTypeColour) {
       if (!in.Skip(8)) return std::nullopt;
     } else {
@@ -96,6 +128,29 @@ std::optional<CursorSettings> ParseXSettingsCursor(const std::vector<std::uint8_
     }
   }
   return found;
+}
+
+std::vector<std::uint8_t> EncodeXSettingsCursor(const CursorSettings& settings) {
+  const std::uint32_t serial = settings.serial;
+  const bool theme = settings.theme && !settings.theme->empty();
+  const bool size = settings.size && *settings.size >= 1 && *settings.size <= kLargestCursorSize;
+  Writer out;
+  out.U8(0);  // LSBFirst
+  out.U8(0);
+  out.U8(0);
+  out.U8(0);
+  out.U32(serial);
+  out.U32(static_cast<std::uint32_t>(theme) + static_cast<std::uint32_t>(size));
+  if (theme) {
+    out.Head(kTypeString, kThemeName, serial);
+    out.U32(static_cast<std::uint32_t>(settings.theme->size()));
+    out.Text(*settings.theme);
+  }
+  if (size) {
+    out.Head(kTypeInteger, kSizeName, serial);
+    out.U32(static_cast<std::uint32_t>(*settings.size));
+  }
+  return std::move(out.bytes());
 }
 
 }  // namespace quillomere::linux_shell
