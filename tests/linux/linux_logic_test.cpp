@@ -276,6 +276,80 @@ TEST(XSettings, SettingsOfTheWrongTypeOrRangeCountAsUnset) {
   }
 }
 
+TEST(XSettings, WhatTheProgramPublishesReadsBackAsIt) {
+  const struct {
+    const char* what;
+    std::optional<std::string> theme;
+    std::optional<int> size;
+    std::uint32_t serial;
+  } cases[] = {
+      {"theme and size", "quillomere-moon7", 24, 1},
+      {"theme only", "DMZ-White", std::nullopt, 2},
+      {"size only", std::nullopt, 48, 3},
+      {"nothing", std::nullopt, std::nullopt, 4},
+      {"a name a multiple of four long", "abcd", 512, 0xFFFFFFFFU},
+      {"a name of one byte", "x", 1, 9},
+      {"the longest theme name", std::string(255, 'n'), 96, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CursorSettings settings;
+    settings.theme = c.theme;
+    settings.size = c.size;
+    settings.serial = c.serial;
+    const std::vector<std::uint8_t> bytes = EncodeXSettingsCursor(settings);
+    EXPECT_EQ(bytes.size() % 4, 0U);
+    const auto found = ParseXSettingsCursor(bytes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->theme, c.theme);
+    EXPECT_EQ(found->size, c.size);
+    EXPECT_EQ(found->serial, c.serial);
+  }
+}
+
+TEST(XSettings, WhatAReaderWouldNotTakeIsNotPublished) {
+  const struct {
+    const char* what;
+    std::optional<std::string> theme;
+    std::optional<int> size;
+  } cases[] = {
+      {"empty theme", std::string(), 24},
+      {"size zero", "DMZ-White", 0},
+      {"negative size", "DMZ-White", -24},
+      {"huge size", "DMZ-White", 513},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CursorSettings settings;
+    settings.theme = c.theme;
+    settings.size = c.size;
+    const std::vector<std::uint8_t> bytes = EncodeXSettingsCursor(settings);
+    const auto found = ParseXSettingsCursor(bytes);
+    ASSERT_TRUE(found);
+    // One setting fewer: the count says so too.
+    EXPECT_EQ(bytes[8], 1U);
+    EXPECT_EQ(found->theme.has_value(), !c.theme->empty());
+    EXPECT_EQ(found->size.has_value(), c.theme->empty());
+  }
+}
+
+// Byte for byte as the format has it, for readers that are not ours.
+TEST(XSettings, PublishedBytesFollowTheFormat) {
+  CursorSettings settings;
+  settings.theme = "abcde";
+  settings.size = 32;
+  settings.serial = 0x01020304;
+  const std::vector<std::uint8_t> expected = {
+      0, 0, 0, 0,  4, 3, 2, 1,  2, 0, 0, 0,                                      // LSB first, serial, count
+      1, 0, 19, 0, 'G', 't', 'k', '/', 'C', 'u', 'r', 's', 'o', 'r', 'T', 'h',  // string, name length
+      'e', 'm', 'e', 'N', 'a', 'm', 'e', 0,  4, 3, 2, 1,                         // padded, last change
+      5, 0, 0, 0,  'a', 'b', 'c', 'd', 'e', 0, 0, 0,                             // value length, padded
+      0, 0, 19, 0, 'G', 't', 'k', '/', 'C', 'u', 'r', 's', 'o', 'r', 'T', 'h',  // integer
+      'e', 'm', 'e', 'S', 'i', 'z', 'e', 0,  4, 3, 2, 1,  32, 0, 0, 0,
+  };
+  EXPECT_EQ(EncodeXSettingsCursor(settings), expected);
+}
+
 TEST(XSettings, MalformedPropertiesAreRejected) {
   const auto good = XSettingsBytes().String("Gtk/CursorThemeName", "DMZ-White").Integer("Gtk/CursorThemeSize", 32);
   std::vector<std::vector<std::uint8_t>> cases;
@@ -475,6 +549,7 @@ TEST(ThemeBackendChoice, EachDesktopThroughItsOwnInterface) {
     const char* hyprland;
     bool gnomeSchema;
     K kind;
+    bool noDaemon = false;
   } cases[] = {
       {"GNOME", nullptr, nullptr, true, K::kGSettingsGnome},
       {"ubuntu:GNOME", nullptr, nullptr, true, K::kGSettingsGnome},
@@ -490,13 +565,21 @@ TEST(ThemeBackendChoice, EachDesktopThroughItsOwnInterface) {
       {"KDEX", nullptr, nullptr, true, K::kGSettingsGnome},  // a name is a whole list item
       {"GNOME", "", "", true, K::kGSettingsGnome},           // empty sockets are no sockets
       {nullptr, nullptr, nullptr, false, K::kNone},
+      // X11 with no settings daemon: nothing reads a desktop's setting there.
+      {nullptr, nullptr, nullptr, true, K::kXSettings, true},
+      {"GNOME", nullptr, nullptr, true, K::kXSettings, true},
+      {"XFCE", nullptr, nullptr, true, K::kXSettings, true},
+      {nullptr, nullptr, nullptr, false, K::kXSettings, true},
+      {"sway", "/run/user/1000/sway-ipc.sock", nullptr, true, K::kSway, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.desktop ? c.desktop : "(none)");
+    SCOPED_TRACE(c.noDaemon);
     DesktopEnvironment environment;
     environment.currentDesktop = c.desktop;
     environment.swaySocket = c.sway;
     environment.hyprlandSignature = c.hyprland;
+    environment.x11WithoutSettingsDaemon = c.noDaemon;
     EXPECT_EQ(ChooseThemeBackend(environment, c.gnomeSchema), c.kind);
   }
 }
