@@ -13,7 +13,7 @@ set -euo pipefail
 native=(
   cmake g++ make pkg-config python3 libgtest-dev time
   libcairo2-dev libpng-dev icoutils imagemagick
-  libx11-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev libglib2.0-dev
+  libx11-dev libxcb1-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev libglib2.0-dev
   libjson-glib-dev
   xvfb dbus dbus-x11 dmz-cursor-theme
 )
@@ -29,7 +29,7 @@ everything=(
   python3-dbus python3-gi x11-xserver-utils strace procps
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
-  openbox i3-wm xsettingsd trayer sway
+  openbox i3-wm xsettingsd trayer sway chromium
   dpkg-dev file lintian desktop-file-utils appstream man-db
   locales
   mutter xwayland

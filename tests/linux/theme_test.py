@@ -265,6 +265,14 @@ class ToolkitFollows(ThemeSession):
 
 class OnX11(ThemeSession):
     def test_off_by_default_on_x11_and_both_with_theme(self):
+        # A settings daemon owns XSETTINGS, as on every desktop that has one:
+        # the desktop's own setting is the way, and the daemon keeps it.
+        config = os.path.join(self.dir, "xsettingsd.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write('Gtk/CursorThemeName "%s"\n' % USER_THEME)
+        self.spawn(["xsettingsd", "-c", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertTrue(wait_until(lambda: self.probe("owner", "_XSETTINGS_S0").returncode == 0))
+        daemon = self.probe("owner", "_XSETTINGS_S0").stdout
         program = self.start_program(env=self.env)
         self.wait_for_moon()
         self.assertEqual(self.theme(), USER_THEME, "X11 without --theme leaves the desktop's theme alone")
@@ -274,6 +282,7 @@ class OnX11(ThemeSession):
                              text=True)
         self.wait_for_moon()
         self.wait_for_theme(self.moon_themes(), "with --theme")
+        self.assertEqual(self.probe("owner", "_XSETTINGS_S0").stdout, daemon, "the daemon's selection taken")
         program.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(program)[0], 0)
         self.assertEqual(self.theme(), USER_THEME)
