@@ -42,15 +42,22 @@ def decode_xsettings(data):
 
 
 class NoSettingsDaemon(Session):
+    manager = "i3"
+
     def setUp(self):
         super().setUp()
-        config = os.path.join(self.dir, "i3")
+        config = os.path.join(self.dir, self.manager)
         os.makedirs(config)
-        with open(os.path.join(config, "config"), "w") as f:
-            f.write("font pango:monospace 8\n")  # no bar
-        self.spawn(["i3", "-c", os.path.join(config, "config")], stdout=subprocess.DEVNULL,
+        if self.manager == "i3":
+            with open(os.path.join(config, "config"), "w") as f:
+                f.write("font pango:monospace 8\n")  # no bar
+            command = ["i3", "-c", os.path.join(config, "config")]
+        else:
+            command = ["openbox", "--sm-disable"]
+        self.spawn(command, env=dict(self.env, XDG_CONFIG_HOME=config), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0), "i3 did not start")
+        self.assertTrue(wait_until(lambda: self.probe("owner", "WM_S0").returncode == 0),
+                        self.manager + " did not start")
         self.assertIsNone(self.owner(), "a settings daemon before the test")
 
     # The selection and what its owner publishes.
@@ -69,9 +76,9 @@ class NoSettingsDaemon(Session):
         return decode_xsettings(bytes(int(v, 16) for v in out.split("=", 1)[1].split(",")))
 
     # The clients.
-    def start_chromium(self):
+    def start_chromium(self, place=()):
         chromium = self.spawn(
-            ["chromium", "--no-sandbox", "--no-first-run", "--disable-gpu", "--password-store=basic",
+            ["chromium", "--no-sandbox", "--no-first-run", "--disable-gpu", "--password-store=basic", *place,
              "--user-data-dir=" + os.path.join(self.dir, "chromium"),
              "--app=data:text/html,<body style='margin:0;background:white'></body>"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -198,6 +205,19 @@ class NoSettingsDaemon(Session):
         self.assertIn("a settings daemon took over the screen's XSETTINGS", err)
         self.assertEqual(self.owner(), owner)
         self.assertEqual(self.published()[1]["Gtk/CursorThemeName"], DAEMON_THEME)
+
+
+class UnderOpenbox(NoSettingsDaemon):
+    """openbox places Chromium's window where it asks: the same page point."""
+    manager = "openbox"
+
+    def start_chromium(self):
+        return super().start_chromium(("--window-position=0,0", "--window-size=1024,768"))
+
+    # The daemons' cases are the same under any window manager.
+    test_a_daemon_that_runs_first_is_never_taken_from = None
+    test_a_daemon_that_takes_over_is_left_to_it = None
+    test_a_gtk_window_started_meanwhile_follows = None
 
 
 if __name__ == "__main__":
