@@ -40,8 +40,9 @@ namespace {
 
 // How long the user's theme stays published before the selection goes, for
 // the clients to read it: a client reads the property when told it changed,
-// and a property already gone reads as no settings at all.
-constexpr int kSettleMs = 300;
+// and a property already gone reads as no settings at all (Chromium misses
+// it when the window goes at once).
+constexpr int kSettleMs = 500;
 
 struct ConnectionCloser {
   void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
@@ -127,6 +128,7 @@ class XSettingsBackend final : public ThemeBackend {
   XSettingsBackend(UniqueConnection connection, xcb_window_t root, int screen)
       : connection_(std::move(connection)), root_(root) {
     xcb_connection_t* c = connection_.get();
+    resourcesRoot_ = RootOf(c, 0);  // RESOURCE_MANAGER lives on the first screen's
     selection_ = Intern(c, "_XSETTINGS_S" + std::to_string(screen));
     settings_ = Intern(c, "_XSETTINGS_SETTINGS");
     manager_ = Intern(c, "MANAGER");
@@ -233,7 +235,7 @@ class XSettingsBackend final : public ThemeBackend {
   }
 
   CursorSettings Fallback() {
-    const std::vector<std::uint8_t> text = PropertyBytes(connection_.get(), root_, resources_, XCB_ATOM_STRING, 1U << 20);
+    const std::vector<std::uint8_t> text = PropertyBytes(connection_.get(), resourcesRoot_, resources_, XCB_ATOM_STRING, 1U << 20);
     return CursorWithoutDaemon(std::string(text.begin(), text.end()));
   }
 
@@ -327,6 +329,7 @@ class XSettingsBackend final : public ThemeBackend {
 
   UniqueConnection connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_window_t resourcesRoot_ = XCB_WINDOW_NONE;
   xcb_atom_t selection_ = XCB_ATOM_NONE;
   xcb_atom_t settings_ = XCB_ATOM_NONE;
   xcb_atom_t manager_ = XCB_ATOM_NONE;
