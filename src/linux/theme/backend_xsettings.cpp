@@ -98,10 +98,11 @@ xcb_window_t RootOf(xcb_connection_t* connection, int screen) {
 
 // What programs use with no settings daemon, as libXcursor finds it: the
 // environment first, then the resources as RESOURCE_MANAGER holds them now.
+// One of the Moon's own is never taken for the user's.
 CursorSettings CursorWithoutDaemon(const std::string& resources) {
   CursorSettings found;
   const char* theme = std::getenv("XCURSOR_THEME");
-  if (theme != nullptr && IsThemeName(theme)) found.theme = theme;
+  if (theme != nullptr && IsThemeName(theme) && !IsMoonTheme(theme)) found.theme = theme;
   if (const int size = EnvCursorSize(); size > 0) found.size = size;
   if (!resources.empty() && (!found.theme || !found.size)) {
     XrmInitialize();
@@ -109,7 +110,7 @@ CursorSettings CursorWithoutDaemon(const std::string& resources) {
     char* type = nullptr;
     XrmValue value{};
     if (!found.theme && XrmGetResource(database, "Xcursor.theme", "Xcursor.Theme", &type, &value) &&
-        value.addr != nullptr && IsThemeName(value.addr)) {
+        value.addr != nullptr && IsThemeName(value.addr) && !IsMoonTheme(value.addr)) {
       found.theme = value.addr;
     }
     if (!found.size && XrmGetResource(database, "Xcursor.size", "Xcursor.Size", &type, &value) &&
@@ -150,8 +151,12 @@ class XSettingsBackend final : public ThemeBackend {
       reading.size = published_.size.value_or(0);
       return Alive(why);
     }
-    // Not ours: the program publishes nothing.
-    window_ = XCB_WINDOW_NONE;
+    // Not ours: the program publishes nothing. Taken from us with the news
+    // still on its way: taken all the same.
+    if (window_ != XCB_WINDOW_NONE) {
+      Drop();
+      lost_ = true;
+    }
     const CursorSettings without = Fallback();
     reading.setting = ThemeSetting::Unset();
     reading.inForce = *without.theme;
