@@ -46,6 +46,14 @@ class NoSettingsDaemon(Session):
 
     def setUp(self):
         super().setUp()
+        # A session bus of the test's own, started with the private HOME: the
+        # dconf-service it starts (where a daemon runs, the program sets
+        # GNOME's key) keeps its database there, not in the real one.
+        env = {k: v for k, v in self.env.items() if not k.startswith("XDG_") and k != "DBUS_SESSION_BUS_ADDRESS"}
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.env = env
         config = os.path.join(self.dir, self.manager)
         os.makedirs(config)
         if self.manager == "i3":
@@ -137,7 +145,7 @@ class NoSettingsDaemon(Session):
         for sent, status in ((signal.SIGTERM, 0), (signal.SIGKILL, -9)):
             with self.subTest(signal=sent.name):
                 program = self.start_theme()
-                serial, settings = self.published()
+                _, settings = self.published()
                 self.assertIn(settings["Gtk/CursorThemeName"], ["quillomere-" + p for p in self.moon()])
                 self.assertEqual(settings, {"Gtk/CursorThemeName": settings["Gtk/CursorThemeName"],
                                             "Gtk/CursorThemeSize": SIZE}, "only the cursor theme and size")
@@ -180,7 +188,13 @@ class NoSettingsDaemon(Session):
         self.serve(DAEMON_THEME)
         owner = self.owner()
         program = self.spawn([PROGRAM, "--theme"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        time.sleep(2)
+        # The desktop's own setting instead (GNOME's, with no desktop named).
+        gnome_theme = lambda: subprocess.run(  # noqa: E731
+            ["gsettings", "get", "org.gnome.desktop.interface", "cursor-theme"], env=self.env,
+            capture_output=True, text=True).stdout.strip().strip("'")
+        if not wait_until(lambda: gnome_theme().startswith("quillomere-")):
+            program.kill()
+            self.fail("GNOME's setting is %s: %s" % (gnome_theme(), self.end_program(program)[1]))
         self.assertEqual(self.owner(), owner)
         self.assertEqual(self.published()[1]["Gtk/CursorThemeName"], DAEMON_THEME)
         program.send_signal(signal.SIGTERM)
@@ -188,6 +202,7 @@ class NoSettingsDaemon(Session):
         self.assertEqual(code, 0, err)
         self.assertNotIn("XSETTINGS of its own", err)
         self.assertEqual(self.owner(), owner)
+        self.assertFalse(gnome_theme().startswith("quillomere-"))
 
     def test_a_daemon_that_takes_over_is_left_to_it(self):
         chromium_place = CHROMIUM_POINT
