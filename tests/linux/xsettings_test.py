@@ -166,6 +166,29 @@ class NoSettingsDaemon(Session):
                 self.assert_shows_theme(area, THEME, "left_ptr", "the GTK window after " + sent.name)
         gtk.stdin.close()
 
+    def test_after_a_kill_of_both_the_saved_record_mends_what_clients_hold(self):
+        self.start_chromium()
+        program = self.start_theme()
+        self.assert_shows_moon(CHROMIUM_POINT, "Chromium's page")
+        # The guard is a child of the program, in a process group of its own.
+        children = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True).stdout.split()
+        self.assertTrue(children, "no guard")
+        for pid in children + [str(program.pid)]:
+            os.kill(int(pid), signal.SIGKILL)
+        program.wait()
+        self.assertTrue(wait_until(lambda: self.owner() is None), "the selection outlived the program")
+        # The server took the selection away, but Chromium keeps the last
+        # theme it was given: only the record tells that it is the Moon.
+        self.assert_shows_moon(CHROMIUM_POINT, "Chromium's page after a kill of both")
+        record = os.path.join(self.env["HOME"], ".local", "state", "quillomere", "cursor-theme")
+        self.assertTrue(os.path.exists(record), "no saved record")
+        restore = subprocess.run([PROGRAM, "--restore-theme"], env=self.env, capture_output=True, text=True,
+                                 timeout=30)
+        self.assertEqual(restore.returncode, 0, restore.stderr)
+        self.assert_shows_theme(CHROMIUM_POINT, THEME, "left_ptr", "Chromium's page after --restore-theme")
+        self.assertIsNone(self.owner())
+        self.assertFalse(os.path.exists(record), "the record outlived the mend")
+
     def test_a_gtk_window_started_meanwhile_follows(self):
         program = self.start_theme()
         gtk, area = self.start_gtk()
@@ -233,6 +256,7 @@ class UnderOpenbox(NoSettingsDaemon):
     test_a_daemon_that_runs_first_is_never_taken_from = None
     test_a_daemon_that_takes_over_is_left_to_it = None
     test_a_gtk_window_started_meanwhile_follows = None
+    test_after_a_kill_of_both_the_saved_record_mends_what_clients_hold = None
 
 
 if __name__ == "__main__":
