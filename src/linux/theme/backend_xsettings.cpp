@@ -24,7 +24,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,9 +217,7 @@ class XSettingsBackend final : public ThemeBackend {
       const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
       if (clear->selection != selection_ || clear->owner != window_ || window_ == XCB_WINDOW_NONE) continue;
       // Another manager took over: it is left to it, and never taken back.
-      xcb_destroy_window(connection_.get(), window_);
-      xcb_flush(connection_.get());
-      window_ = XCB_WINDOW_NONE;
+      Drop();
       lost_ = true;
       changed = true;
     }
@@ -240,7 +237,8 @@ class XSettingsBackend final : public ThemeBackend {
   }
 
   CursorSettings Fallback() {
-    const std::vector<std::uint8_t> text = PropertyBytes(connection_.get(), resourcesRoot_, resources_, XCB_ATOM_STRING, 1U << 20);
+    const std::vector<std::uint8_t> text =
+        PropertyBytes(connection_.get(), resourcesRoot_, resources_, XCB_ATOM_STRING, 1U << 20);
     return CursorWithoutDaemon(std::string(text.begin(), text.end()));
   }
 

@@ -13,8 +13,17 @@
 
 namespace quillomere::linux_shell {
 
-enum class ThemeBackendKind { kNone, kGSettingsGnome, kGSettingsCinnamon, kGSettingsMate, kPlasma, kSway, kHyprland, kXfconf,
-                              kXSettings };
+enum class ThemeBackendKind {
+  kNone,
+  kGSettingsGnome,
+  kGSettingsCinnamon,
+  kGSettingsMate,
+  kPlasma,
+  kSway,
+  kHyprland,
+  kXfconf,
+  kXSettings,
+};
 
 // What the environment says about the desktop, read by the caller.
 struct DesktopEnvironment {
