@@ -177,13 +177,13 @@ class MutterXwayland(LaterRootCursor):
 
 class XEmbedTray(Session):
     """trayer shows only XEmbed icons: without a StatusNotifierWatcher the
-    program says exactly that, once, and the pointer changes all the same."""
+    program says, once, that the icon goes there, and the pointer changes all
+    the same (the icon itself: xembed_test.py)."""
 
-    def test_says_why_there_is_no_icon(self):
+    def test_says_where_the_icon_goes(self):
         cases = [("trayer", ["trayer", "--edge", "top", "--SetDockType", "false"],
-                  "quillomere: the tray here (_NET_SYSTEM_TRAY_S0) shows only XEmbed icons and no "
-                  "StatusNotifierWatcher runs: no icon; start one (see the README) or end the program with "
-                  "quillomere --quit\n"),
+                  "quillomere: no StatusNotifierWatcher runs: the icon docks in the XEmbed tray here "
+                  "(_NET_SYSTEM_TRAY_S0)\n"),
                  ("no tray at all", None, "quillomere: no tray to show the icon in (")]
         for what, tray, line in cases:
             with self.subTest(tray=what):

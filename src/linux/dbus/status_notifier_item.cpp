@@ -128,20 +128,21 @@ void StatusNotifierItem::Register() {
   }
   if (r < 0) {
     std::cerr << "quillomere: cannot register the tray icon: " << std::strerror(-r) << '\n';
+    home_ = Home::kNone;
     return;
   }
   registerCall_.reset(slot);
+  home_ = Home::kAsking;
 }
 
 int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_error*) {
   auto& item = *static_cast<StatusNotifierItem*>(self);
   item.registerCall_.reset();
   if (const sd_bus_error* error = sd_bus_message_get_error(reply); error != nullptr) {
+    item.home_ = Home::kNone;
     if (const std::string tray = item.trayWithoutWatcher_ ? item.trayWithoutWatcher_() : ""; !tray.empty()) {
-      item.failures_.Report(kNoWatcher, "the tray here (" + tray +
-                                            ") shows only XEmbed icons and no StatusNotifierWatcher runs: no "
-                                            "icon; start one (see the README) or end the program with "
-                                            "quillomere --quit");
+      item.failures_.Report(kNoWatcher, "no StatusNotifierWatcher runs: the icon docks in the XEmbed tray here (" +
+                                            tray + ")");
       return 0;
     }
     item.failures_.Report(kNoWatcher, std::string("no tray to show the icon in (") +
@@ -149,6 +150,7 @@ int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_e
                                           "); it appears when a tray starts");
     return 0;
   }
+  item.home_ = Home::kWatcher;
   item.failures_.Forget(kNoWatcher);
   return 0;
 }
@@ -158,8 +160,14 @@ int StatusNotifierItem::OnWatcherOwnerChanged(sd_bus_message* signal, void* self
   const char* before = nullptr;
   const char* after = nullptr;
   if (sd_bus_message_read(signal, "sss", &name, &before, &after) < 0) return 0;
+  if (std::string_view(name) != kWatcherName) return 0;
+  auto& item = *static_cast<StatusNotifierItem*>(self);
   // A new watcher (a restarted panel) knows nothing of us.
-  if (std::string_view(name) == kWatcherName && *after != '\0') static_cast<StatusNotifierItem*>(self)->Register();
+  if (*after != '\0') {
+    item.Register();
+  } else {
+    item.home_ = Home::kNone;
+  }
   return 0;
 }
 

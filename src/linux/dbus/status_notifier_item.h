@@ -33,7 +33,7 @@ class StatusNotifierItem {
  public:
   // `trayWithoutWatcher` names, when there is one, a tray on the display
   // that cannot show such items (an XEmbed tray), for the line that says
-  // why there is no icon.
+  // where the icon goes instead.
   StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
                      std::function<std::string()> trayWithoutWatcher = nullptr,
                      std::function<void(ItemClick)> onClick = nullptr);
@@ -46,6 +46,11 @@ class StatusNotifierItem {
   // The phase for the title and the tip, the next full and new Moon for the
   // tip; hosts hear of the change (the session says when there is one).
   void SetTip(const std::string& phaseLine, const std::string& eventsLine);
+
+  // Whether a watcher shows the icon: asked (no answer yet), taken, or
+  // none (refused, never asked, or the watcher went away).
+  enum class Home { kAsking, kWatcher, kNone };
+  Home home() const { return home_; }
 
  private:
   void Register();
@@ -81,6 +86,7 @@ class StatusNotifierItem {
   FailureLog& failures_;
   std::function<std::string()> trayWithoutWatcher_;
   std::function<void(ItemClick)> onClick_;
+  Home home_ = Home::kNone;
 };
 
 // ARGB32 in network order from premultiplied native ARGB pixels, as
