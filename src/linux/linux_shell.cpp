@@ -33,6 +33,7 @@
 #include "linux/x11/x11_error_log.h"
 #include "linux/x11/x11_handles.h"
 #include "linux/x11/x11_side.h"
+#include "linux/xembed/xembed_tray.h"
 #include "platform/clock.h"
 #include "platform/user_language.h"
 #include "platform/user_region.h"
@@ -56,12 +57,34 @@ void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line
 }  // namespace
 
 void LinuxShell::ShowTip() {
-  if (!tray_) return;
   const TipText words = LongTipText(session_.tip(), platform::LocalFieldsAt, platform::UserTipLanguage());
   phaseLine_ = words.phase.str();
   eventsLine_ = words.events.str();
+  if (xembed_) xembed_->SetTip(phaseLine_, eventsLine_);
+  if (!tray_) return;
   tray_->item.SetTip(phaseLine_, eventsLine_);
   tray_->menu.SetPhaseLines(phaseLine_, eventsLine_);
+}
+
+// The icon goes where a tray shows it: to the StatusNotifierWatcher while
+// one runs, else into the display's XEmbed tray, which it waits for when
+// none runs yet.
+void LinuxShell::FollowTray() {
+  const bool xembed = x11_ && running_ && (!tray_ || tray_->item.home() == StatusNotifierItem::Home::kNone);
+  if (!xembed) {
+    xembed_.reset();
+    return;
+  }
+  if (xembed_) return;
+  xembed_ = XEmbedTray::Open(DisplayString(x11_->display.get()), trayIcon_, platform::UserMenuLanguage());
+  if (xembed_) xembed_->SetTip(phaseLine_, eventsLine_);
+}
+
+void LinuxShell::DispatchXEmbed() {
+  if (!xembed_) return;
+  const XEmbedNotices notices = xembed_->Dispatch();
+  if (notices.showLines) OnItemClick(ItemClick::kActivate);
+  OnMenuAction(notices.action);
 }
 
 // A host that opens no exported menu: the menu's two lines and its two
@@ -214,10 +237,10 @@ int LinuxShell::OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_err
 }
 
 void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
+  if (dataFolder) trayIcon_ = LoadTrayIcon(*dataFolder / "quillomere-tray.xcur");
   if (!bus_) return;
   tray_.emplace(
-      bus_.get(), [this](MenuAction action) { OnMenuAction(action); },
-      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_,
+      bus_.get(), [this](MenuAction action) { OnMenuAction(action); }, trayIcon_, failures_,
       [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); });
   if (!tray_->menu.Publish() || !tray_->item.Publish()) {
     tray_.reset();
@@ -289,7 +312,13 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
               }});
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
-              [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+              [this] { return BusTimeout(); },
+              [this](short) {
+                ProcessBus();
+                FollowTray();
+              }});
+    loop.Add({[this] { return xembed_ ? xembed_->fd() : -1; }, nullptr,
+              [this] { return xembed_ ? xembed_->TimeoutMs() : -1; }, [this](short) { DispatchXEmbed(); }});
     // The theme's own connection: a settings daemon that takes over from it.
     loop.Add({[this] { return theme_ ? theme_->backend->WatchedFd() : -1; }, nullptr, nullptr,
               [this](short revents) {
@@ -318,6 +347,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   }
   wakeTimer_ = -1;
   CloseShell();
+  xembed_.reset();
   if (x11_) XFlush(x11_->display.get());
   DismissGuardIfAllBack();
   DropTray();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "linux/x11/reapply_limit.h"
 #include "linux/x11/restore_guard.h"
 #include "linux/x11/x11_side.h"
+#include "linux/xembed/xembed_tray.h"
 #include "platform/user_language.h"
 #include "session/failure_log.h"
 #include "session/moon_session.h"
@@ -69,6 +71,8 @@ class LinuxShell {
 
  private:
   void StartTray(const std::optional<std::filesystem::path>& dataFolder);
+  void FollowTray();
+  void DispatchXEmbed();
   void DropTray() {
     tray_.reset();
     dconfNotices_.reset();
@@ -121,6 +125,8 @@ class LinuxShell {
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
   std::optional<Tray> tray_;
+  std::vector<IconPixmap> trayIcon_;
+  std::unique_ptr<XEmbedTray> xembed_;  // while no StatusNotifierWatcher shows the icon
   UniqueSlot dconfNotices_;
   UniqueSlot xfconfNotices_;
   int wakeTimer_ = -1;
