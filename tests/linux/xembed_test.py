@@ -81,7 +81,8 @@ class XEmbedIcon(Session):
             config = os.path.join(self.dir, "i3")
             os.makedirs(config, exist_ok=True)
             with open(os.path.join(config, "config"), "w") as f:
-                # The tray's icons as tall as the text: 24 px with this face;
+                # The tray's icons as tall as the text: 27 px with this face, a
+                # size the file lacks (trayer's 24 px it has);
                 # without the first line i3 reads the file as an old one.
                 f.write("# i3 config file (v4)\nfont pango:monospace 15\nbar {\n}\n")
             command, env = ["i3", "-c", os.path.join(config, "config")], dict(self.env, XDG_CONFIG_HOME=config)
