@@ -189,15 +189,19 @@ int LinuxShell::X11Timeout() const {
 }
 
 // The poll timeout sd-bus asks for, in milliseconds (-1: none).
+// The icon's next registration with a watcher that dropped it counts too.
 int LinuxShell::BusTimeout() const {
+  if (!bus_) return -1;
+  const int again = tray_ ? tray_->item.RegisterAgainInMs(MonotonicMs()) : -1;
   std::uint64_t until = 0;
-  if (!bus_ || sd_bus_get_timeout(bus_.get(), &until) < 0 || until == UINT64_MAX) return -1;
+  if (sd_bus_get_timeout(bus_.get(), &until) < 0 || until == UINT64_MAX) return again;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const std::uint64_t nowUsec =
       static_cast<std::uint64_t>(now.tv_sec) * 1000000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
   if (until <= nowUsec) return 0;
-  return static_cast<int>((until - nowUsec + 999U) / 1000U);
+  const int bus = static_cast<int>((until - nowUsec + 999U) / 1000U);
+  return again >= 0 && again < bus ? again : bus;
 }
 
 void LinuxShell::ProcessBus() {
@@ -315,6 +319,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
               [this] { return BusTimeout(); },
               [this](short) {
                 ProcessBus();
+                if (tray_ && running_) tray_->item.RegisterAgainIfDue(MonotonicMs());
                 FollowTray();
               }});
     loop.Add({[this] { return xembed_ ? xembed_->fd() : -1; }, nullptr,

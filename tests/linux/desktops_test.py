@@ -212,7 +212,7 @@ class Swaybar(Session):
     tray_test.py."""
     USER = "quillomere-sway"
 
-    def test_the_icon_registers_with_swaybar_and_the_program_ends_cleanly(self):
+    def test_the_icon_registers_with_swaybar_comes_back_when_dropped_and_the_program_ends_cleanly(self):
         if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
             subprocess.run(["useradd", "--system", "--no-create-home", self.USER], check=True)
         runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
@@ -232,8 +232,13 @@ class Swaybar(Session):
         self.assertTrue(steps["registered"][0].endswith("/StatusNotifierItem"))
         _, line = expected_phase(japanese=False)  # the C locale reads English
         self.assertTrue(steps["title"].startswith("Quillomere: " + line + " / "), steps["title"])
+        # swaybar drops the item when a name that is a prefix of the
+        # program's leaves: the icon comes back within a second.
+        self.assertTrue(steps["dropped"], result.stdout)
+        self.assertIsNotNone(steps["back"], "the icon did not come back: " + result.stdout)
         self.assertEqual(steps["ended"], 0, steps["stderr"])
         self.assertNotIn("AddressSanitizer", steps["stderr"])
+        self.assertNotIn("cannot read the tray icon", steps["stderr"])
 
 
 class CursorSizeSettings(Session):

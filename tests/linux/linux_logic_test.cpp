@@ -545,6 +545,21 @@ TEST(IconPixmap, StraightAlphaInNetworkOrder) {
 
 // The XEmbed icon's own menu: the keyboard walks the enabled rows only,
 // round the ends, and the greyed phase lines are never picked.
+// swaybar names the item it dropped by service and path; a name that only
+// starts as ours (:1.39 against our :1.399) is another program's.
+TEST(StatusNotifierItem, OnlyOurOwnDroppedItemIsRegisteredAgain) {
+  const struct {
+    const char* dropped;
+    bool ours;
+  } cases[] = {
+      {":1.39/StatusNotifierItem", true}, {":1.39", true},          {":1.399/StatusNotifierItem", false},
+      {":1.3/StatusNotifierItem", false}, {":1.399", false},        {"", false},
+      {"org.example.Other", false},       {":1.39/org/ayatana/NotificationItem/x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOurItem(c.dropped, ":1.39"), c.ours) << c.dropped;
+  EXPECT_FALSE(IsOurItem(":1.39/StatusNotifierItem", ""));
+}
+
 TEST(XEmbedMenu, RowsAndTheKeyboardWalkOverThem) {
   const std::vector<MenuRow> rows = MenuRowsOf(TrayMenuItems("85 % lit, waxing", "Full Moon Dec 24 1:28",
                                                              TipLanguage::kJapanese));

@@ -3,8 +3,10 @@
 session bus of its own: a headless sway whose swaybar is the tray and its
 StatusNotifierWatcher, and the program (on the test's Xvfb, DISPLAY).
 Prints one JSON line per step for the test to judge: {"registered": [...],
-"title": TITLE} as swaybar's watcher has the item, then {"ended": STATUS,
-"stderr": TEXT} after SIGTERM. Headless sway has no pointer device, so
+"title": TITLE} as swaybar's watcher has the item; {"dropped": BOOL,
+"back": SECONDS or null} when a bus name that is a prefix of the program's
+leaves (swaybar's watcher then drops the program's item too); then
+{"ended": STATUS, "stderr": TEXT} after SIGTERM. Headless sway has no pointer device, so
 nothing here can click on swaybar.
 Arguments: PROGRAM RUNTIME_DIR."""
 import json
@@ -14,6 +16,8 @@ import sys
 import time
 
 import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
 
 program_path, runtime = sys.argv[1:3]
 
@@ -25,6 +29,7 @@ def say(record):
 def wait_until(predicate, timeout=15.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
+        pump()
         value = predicate()
         if value:
             return value
@@ -38,7 +43,16 @@ with open(config, "w") as f:
 env = dict(os.environ, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
            XDG_RUNTIME_DIR=runtime)
 sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
+dropped = []
+bus.add_signal_receiver(lambda item: dropped.append((str(item), time.monotonic())),
+                        signal_name="StatusNotifierItemUnregistered", dbus_interface="org.kde.StatusNotifierWatcher")
+
+
+def pump():
+    while GLib.MainContext.default().iteration(False):
+        pass
 
 
 def registered():
@@ -54,6 +68,17 @@ try:
     if not wait_until(lambda: registered() is not None):
         say({"error": "swaybar took no watcher name"})
         sys.exit(1)
+    # A connection whose unique name :1.N is a prefix of the program's
+    # (:1.N0 to :1.N9): the names are handed out in order, so the count is
+    # moved on to N0 first.
+    prefix = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+    number = int(prefix.get_unique_name().rsplit(".", 1)[1])
+    while True:
+        filler = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        reached = int(filler.get_unique_name().rsplit(".", 1)[1])
+        filler.close()
+        if reached + 1 >= number * 10:
+            break
     program = subprocess.Popen([program_path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     say({"registered": wait_until(registered)})
     item = registered()[0].split("/", 1) if registered() else None
@@ -62,6 +87,15 @@ try:
         title = str(bus.get_object(item[0], "/" + item[1]).Get(
             "org.kde.StatusNotifierItem", "Title", dbus_interface=dbus.PROPERTIES_IFACE))
     say({"title": title})
+    if item:
+        ours = item[0]
+        prefix.close()
+        seen = wait_until(lambda: [at for name, at in dropped if name.split("/")[0] == ours], timeout=5)
+        back = None
+        if seen:
+            if wait_until(lambda: any(s.split("/")[0] == ours for s in (registered() or [])), timeout=1):
+                back = time.monotonic() - seen[0]
+        say({"dropped": bool(seen), "back": back, "prefix": number, "item": ours})
     program.terminate()
     try:
         program.wait(timeout=10)
