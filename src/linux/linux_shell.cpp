@@ -95,7 +95,7 @@ void LinuxShell::OnItemClick(ItemClick click) {
   if (click == ItemClick::kContextMenu) {
     tray_->notificationMenu.Show(lines);
   } else {
-    ShowNotification(bus_.get(), kProductName, lines);
+    notifications_->Show(kProductName, lines);
   }
 }
 
@@ -124,8 +124,8 @@ void LinuxShell::OnZoneChanged() {
 }
 
 void LinuxShell::ShowVersionMessage() {
-  if (!bus_) return;
-  ShowNotification(bus_.get(), kProductName, std::string(kVersionMessage) + "\n\n" + QUILLOMERE_HOMEPAGE_URL);
+  if (!notifications_) return;
+  notifications_->Show(kProductName, std::string(kVersionMessage) + "\n\n" + QUILLOMERE_HOMEPAGE_URL);
 }
 
 // Every way out ends here. The pointer goes back first, then the icon goes
@@ -243,9 +243,11 @@ int LinuxShell::OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_err
 void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
   if (dataFolder) trayIcon_ = LoadTrayIcon(*dataFolder / "quillomere-tray.xcur");
   if (!bus_) return;
+  notifications_.emplace(bus_.get());
+  notifications_->Watch();
   tray_.emplace(
       bus_.get(), [this](MenuAction action) { OnMenuAction(action); }, trayIcon_, failures_,
-      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); });
+      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); }, *notifications_);
   if (!tray_->menu.Publish() || !tray_->item.Publish()) {
     tray_.reset();
     return;
@@ -281,8 +283,8 @@ void LinuxShell::SayHowThePointerChanges(bool wayland) {
     how = "the pointer cannot change here; the tray icon shows the phase";
   }
   std::cerr << "quillomere: " << how << '\n';
-  if (wayland && !theme_ && bus_) {
-    ShowNotification(bus_.get(), kProductName,
+  if (wayland && !theme_ && notifications_) {
+    notifications_->Show(kProductName,
                      "This desktop (Wayland) does not let a program change the pointer of other programs, and it "
                      "has no cursor theme the program can set: the Moon shows only over X11 programs.");
   }

@@ -214,8 +214,9 @@ class Session(unittest.TestCase):
             return True
 
     # The tray host.
-    def start_host(self):
-        self.host = self.spawn([sys.executable, HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def start_host(self, env=None):
+        self.host = self.spawn([sys.executable, HOST], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
         self.assertEqual(json.loads(self.host.stdout.readline()), {"ready": True})
         # A thread reads the host's lines, so that none waits in a buffer
         # unseen; records the test has not asked for yet wait in the backlog.
