@@ -207,12 +207,12 @@ class XEmbedTray(Session):
 class Swaybar(Session):
     """A real sway, headless, whose swaybar is the tray and its own
     StatusNotifierWatcher. sway refuses root: it runs as a user the test
-    makes. Headless sway has no pointer device, so the clicks swaybar would
-    turn into ContextMenu and Activate are made by the fake host in
-    tray_test.py."""
+    makes, with mako as its notification server. Headless sway has no
+    pointer device, so the driver makes the ContextMenu call a right click
+    on swaybar makes; the fake host in tray_test.py makes the others."""
     USER = "quillomere-sway"
 
-    def test_the_icon_registers_with_swaybar_comes_back_when_dropped_and_the_program_ends_cleanly(self):
+    def test_the_icon_with_swaybar_and_mako_comes_back_when_dropped_and_its_exit_leaves_no_notification(self):
         if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
             subprocess.run(["useradd", "--system", "--no-create-home", self.USER], check=True)
         runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
@@ -236,7 +236,14 @@ class Swaybar(Session):
         # program's leaves: the icon comes back within a second.
         self.assertTrue(steps["dropped"], result.stdout)
         self.assertIsNotNone(steps["back"], "the icon did not come back: " + result.stdout)
+        # mako shows the menu's actions only through its own menu (makoctl
+        # menu, a binding): they are there, and 終了 among them ends the
+        # program, which leaves none of its notifications behind.
+        self.assertIn("actions", steps["mako"]["capabilities"])
+        menu = steps["mako"]["menu"]
+        self.assertEqual(menu and menu["actions"], {"quit": "Exit", "version": "Version"}, result.stdout)
         self.assertEqual(steps["ended"], 0, steps["stderr"])
+        self.assertEqual(steps["left"], [], result.stdout)
         self.assertNotIn("AddressSanitizer", steps["stderr"])
         self.assertNotIn("cannot read the tray icon", steps["stderr"])
 

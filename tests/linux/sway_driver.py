@@ -5,8 +5,11 @@ StatusNotifierWatcher, and the program (on the test's Xvfb, DISPLAY).
 Prints one JSON line per step for the test to judge: {"registered": [...],
 "title": TITLE} as swaybar's watcher has the item; {"dropped": BOOL,
 "back": SECONDS or null} when a bus name that is a prefix of the program's
-leaves (swaybar's watcher then drops the program's item too); then
-{"ended": STATUS, "stderr": TEXT} after SIGTERM. Headless sway has no pointer device, so
+leaves (swaybar's watcher then drops the program's item too); with mako as
+the notification server, {"mako": {"capabilities": [...], "menu": {...}}}
+for the menu a right click on swaybar shows (the item's ContextMenu), then
+{"ended": STATUS, "left": [...], "stderr": TEXT} after its 終了 action,
+with the notifications mako still shows. Headless sway has no pointer device, so
 nothing here can click on swaybar.
 Arguments: PROGRAM RUNTIME_DIR."""
 import json
@@ -43,6 +46,7 @@ with open(config, "w") as f:
 env = dict(os.environ, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
            XDG_RUNTIME_DIR=runtime)
 sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+mako = None
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 dropped = []
@@ -79,6 +83,11 @@ try:
         filler.close()
         if reached + 1 >= number * 10:
             break
+    if wait_until(lambda: [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")]):
+        socket = [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")][0]
+        mako = subprocess.Popen(["mako"], env=dict(env, WAYLAND_DISPLAY=socket), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        wait_until(lambda: bus.name_has_owner("org.freedesktop.Notifications"))
     program = subprocess.Popen([program_path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     say({"registered": wait_until(registered)})
     item = registered()[0].split("/", 1) if registered() else None
@@ -96,13 +105,37 @@ try:
             if wait_until(lambda: any(s.split("/")[0] == ours for s in (registered() or [])), timeout=1):
                 back = time.monotonic() - seen[0]
         say({"dropped": bool(seen), "back": back, "prefix": number, "item": ours})
-    program.terminate()
+    if item and mako:
+        server = bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+        capabilities = [str(c) for c in server.GetCapabilities(dbus_interface="org.freedesktop.Notifications")]
+        mine = dbus.Interface(bus.get_object("org.freedesktop.Notifications", "/fr/emersion/Mako"),
+                              "fr.emersion.Mako")
+
+        def listed():
+            return [{str(k): (dict((str(a), str(b)) for a, b in v.items()) if isinstance(v, dbus.Dictionary)
+                              else (int(v) if isinstance(v, (dbus.UInt32, dbus.Int32)) else str(v)))
+                     for k, v in n.items()} for n in mine.ListNotifications()]
+
+        bus.get_object(item[0], "/" + item[1]).ContextMenu(0, 0, dbus_interface="org.kde.StatusNotifierItem")
+        menu = wait_until(lambda: [n for n in listed() if n.get("actions")], timeout=5)
+        say({"mako": {"capabilities": capabilities, "menu": menu[0] if menu else None}})
+        if menu:
+            mine.InvokeAction(dbus.UInt32(menu[0]["id"]), "quit")
+    if not (item and mako):
+        program.terminate()
     try:
         program.wait(timeout=10)
     except subprocess.TimeoutExpired:
         program.terminate()
         program.wait()
-    say({"ended": program.returncode, "stderr": program.stderr.read()})
+    left = None
+    if mako:
+        time.sleep(0.5)  # the closings the program sent on its way out
+        left = [n.get("summary") for n in listed()] if item else None
+    say({"ended": program.returncode, "left": left, "stderr": program.stderr.read()})
 finally:
+    if mako:
+        mako.terminate()
+        mako.wait()
     sway.terminate()
     sway.wait()
