@@ -300,6 +300,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   wakeTimer_ = timer.get();
   const UniqueFd zoneWatch = MakeZoneWatch();  // without it the zone of the start holds
   OnTick();  // the Moon at once, not a second after start
+  FollowTray();  // without a session bus, the XEmbed tray is the only one
 
   int status = 1;
   if (signals.get() < 0 || timer.get() < 0) {

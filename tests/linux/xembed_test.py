@@ -1,7 +1,9 @@
-"""The tray icon in real XEmbed trays (i3bar under i3, trayer), which show no
+"""The tray icon in real XEmbed trays (i3bar under i3, trayer, tint2's
+vertical panel under openbox, which offers an ARGB visual), which show no
 StatusNotifierItem: the icon docks, shows the tray picture, its tip on hover
 and its menu on a right press, 終了 there ends the program, Escape and a
-press outside close the menu and leave no grab; a tray that restarts gets
+press outside close the menu and leave no grab, the keyboard's menu key
+opens it when the icon has the focus; a tray that restarts gets
 the icon again; a StatusNotifierWatcher that appears takes it over.
 The i3bar picture goes to $QUILLOMERE_ARTIFACTS/xembed-tray.png.
 """
@@ -15,7 +17,7 @@ from e2e_session import BIN, Session, expected_phase, wait_until
 from tray_test import events_line
 
 AWAY = (500, 300)  # no tray, no menu there
-TRAYS = ("i3bar", "trayer")
+TRAYS = ("i3bar", "trayer", "tint2")
 
 
 def tray_pictures():
@@ -77,6 +79,15 @@ class XEmbedIcon(Session):
     def start_tray(self, kind):
         if kind == "trayer":
             command, env = ["trayer", "--edge", "top", "--SetDockType", "false"], self.env
+        elif kind == "tint2":
+            # tint2 waits for a window manager; its tray names a 32-bit visual.
+            self.window_manager = self.spawn(["openbox"], env=dict(self.env, HOME=self.dir),
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            config = os.path.join(self.dir, "tint2rc")
+            with open(config, "w") as f:
+                f.write("panel_items = S\npanel_position = center left vertical\npanel_size = 100% 30\n"
+                        "systray_padding = 0 0 0\nsystray_icon_size = 0\n")
+            command, env = ["tint2", "-c", config], dict(self.env, HOME=self.dir)
         else:
             config = os.path.join(self.dir, "i3")
             os.makedirs(config, exist_ok=True)
@@ -166,6 +177,8 @@ class XEmbedIcon(Session):
                 info = subprocess.run(["xprop", "-id", window, "_XEMBED_INFO"], env=self.env, capture_output=True,
                                       text=True).stdout
                 self.assertIn("= 0x0, 0x1", info, "XEmbed version 0, mapped")
+                # The tray's own visual: ARGB where it names one.
+                self.assertEqual(fields["Depth"], "32" if kind == "tint2" else "24")
                 self.assert_shows_the_tray_picture(fields)
 
                 # The tip after the pointer rests on the icon, gone when it leaves.
@@ -191,6 +204,14 @@ class XEmbedIcon(Session):
                                     "a grab left after %s" % (close,))
                     self.assertIsNone(program.poll())
 
+                # The keyboard's menu key, when the icon has the focus.
+                self.xdotool("windowfocus", "--sync", window)
+                self.xdotool("key", "Menu")
+                self.assertTrue(wait_until(self.menu_open, timeout=5), "no menu on the menu key")
+                self.xdotool("key", "Escape")
+                self.assertTrue(wait_until(lambda: not self.menu_open(), timeout=5))
+                self.assertTrue(wait_until(lambda: self.probe("grab").returncode == 0, timeout=5))
+
                 # 終了, from the keyboard.
                 self.right_press_on(fields)
                 self.xdotool("key", "Down")
@@ -206,6 +227,9 @@ class XEmbedIcon(Session):
                 self.assertEqual(self.probe("grab").returncode, 0)
                 tray.kill()
                 tray.wait()
+                if kind == "tint2":
+                    self.window_manager.kill()
+                    self.window_manager.wait()
                 self.assertTrue(wait_until(lambda: self.probe("owner", "_NET_SYSTEM_TRAY_S0").returncode == 1))
 
     def test_a_tray_that_restarts_gets_the_icon_again(self):
