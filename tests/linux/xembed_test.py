@@ -214,6 +214,7 @@ class XEmbedIcon(Session):
 
                 # 終了, from the keyboard.
                 self.right_press_on(fields)
+                self.xdotool("mousemove", *AWAY)  # off the icon, for the picture; the keyboard chooses
                 self.xdotool("key", "Down")
                 if kind == "i3bar":
                     time.sleep(0.2)  # the highlight drawn, for the picture
