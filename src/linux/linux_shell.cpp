@@ -371,7 +371,8 @@ UniqueBus ConnectBus(bool& another) {
   sd_bus* raw = nullptr;
   int r = sd_bus_open_user(&raw);
   if (r < 0) {
-    std::cerr << "quillomere: no session bus (" << std::strerror(-r) << "): no tray icon and no menu\n";
+    std::cerr << "quillomere: no session bus (" << std::strerror(-r)
+              << "): the icon only in an XEmbed tray, and no notifications\n";
     return nullptr;
   }
   UniqueBus bus(raw);

@@ -253,6 +253,18 @@ class XEmbedIcon(Session):
         program.terminate()
         self.assertEqual(self.end_program(program)[0], 0)
 
+    def test_without_a_session_bus_the_icon_docks_and_its_menu_ends_the_program(self):
+        self.start_tray("trayer")
+        program = self.start_program(env=dict(self.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + self.dir + "/none"))
+        docked = wait_until(self.docked_icon, timeout=5)
+        self.assertTrue(docked, "the icon did not dock")
+        self.right_press_on(docked[1])
+        self.xdotool("key", "Down", "Return")
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0, err)
+        self.assertIn("the icon only in an XEmbed tray", err)
+        self.assertEqual(self.windows("quillomere"), [])
+
     def test_a_watcher_that_appears_takes_the_icon_and_gives_it_back(self):
         self.start_tray("trayer")
         program = self.start_program()
