@@ -5,6 +5,7 @@ import datetime
 import json
 import os
 import signal
+import time
 import unittest
 
 import dbus
@@ -146,6 +147,19 @@ class TrayIcon(Session):
                 self.assertFalse(tray.bus.name_has_owner("org.quillomere.Quillomere"))
                 self.host.stdin.close()
                 self.host.wait()
+
+    def test_a_watcher_that_keeps_dropping_the_icon_gets_it_a_few_times_not_in_a_loop(self):
+        self.start_host(env=dict(self.env, QUILLOMERE_FAKE_DROP="1"))
+        program = self.start_program()
+        senders = {self.host_record("registered")["sender"] for _ in range(1 + 5)}
+        self.assertEqual(len(senders), 1)
+        time.sleep(2.5)  # more than the gap between two tries: no seventh comes
+        self.assertFalse([r for r in self.backlog if "registered" in r] or not self.host_lines.empty())
+        self.assertIsNone(program.poll())
+        program.send_signal(signal.SIGTERM)
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0)
+        self.assertEqual(err.count("dropped the icon again and again"), 1, err)
 
     def test_registers_when_a_tray_appears_and_again_when_it_restarts(self):
         program = self.start_program()

@@ -25,8 +25,8 @@ constexpr char kUnregisteredMatch[] =
     "type='signal',sender='org.kde.StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher',"
     "member='StatusNotifierItemUnregistered',path='/StatusNotifierWatcher'";
 // A watcher that drops the icon again and again is not answered in a loop.
-constexpr std::int64_t kAgainGapMs = 2000;
-constexpr int kAgainTries = 10;
+constexpr std::int64_t kAgainGapMs = 1000;
+constexpr int kAgainTries = 5;
 constexpr char kItemId[] = "quillomere";
 // The failure log's key for "no watcher took the icon", told again once one did.
 constexpr char kNoWatcher[] = "no StatusNotifierWatcher";
