@@ -30,7 +30,7 @@ everything=(
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
   openbox i3-wm xsettingsd trayer sway chromium
-  tint2 mako-notifier
+  tint2 grim mako-notifier
   dpkg-dev file lintian desktop-file-utils appstream man-db
   locales
   mutter xwayland

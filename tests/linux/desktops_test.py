@@ -236,6 +236,8 @@ class Swaybar(Session):
         # program's leaves: the icon comes back within a second.
         self.assertTrue(steps["dropped"], result.stdout)
         self.assertIsNotNone(steps["back"], "the icon did not come back: " + result.stdout)
+        self.assertTrue(steps["drawn"], "swaybar drew no icon: " + result.stdout)
+        self.assertTrue(steps["drawn_again"], "swaybar did not draw the icon again: " + result.stdout)
         # mako shows the menu's actions only through its own menu (makoctl
         # menu, a binding): they are there, and 終了 among them ends the
         # program, which leaves none of its notifications behind.

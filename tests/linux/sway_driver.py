@@ -59,6 +59,22 @@ def pump():
         pass
 
 
+def icon_shown():
+    """Whether swaybar draws the icon: the Moon's yellow rim in the bar's
+    right end (the bar is grey and white text, the tray at its right)."""
+    shot = subprocess.run(["grim", "-t", "ppm", "-"], env=dict(env, WAYLAND_DISPLAY=socket), capture_output=True)
+    if shot.returncode != 0:
+        return False
+    _, size, _, pixels = shot.stdout.split(b"\n", 3)
+    width, _ = map(int, size.split())
+    yellow = 0
+    for y in range(0, 30):
+        for x in range(width - 120, width):
+            r, g, b = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            yellow += r > 180 and g > 140 and b < 110
+    return yellow >= 6
+
+
 def registered():
     try:
         watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
@@ -83,6 +99,7 @@ try:
         filler.close()
         if reached + 1 >= number * 10:
             break
+    socket = None
     if wait_until(lambda: [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")]):
         socket = [n for n in os.listdir(runtime) if n.startswith("wayland-") and not n.endswith(".lock")][0]
         mako = subprocess.Popen(["mako"], env=dict(env, WAYLAND_DISPLAY=socket), stdout=subprocess.DEVNULL,
@@ -98,13 +115,18 @@ try:
     say({"title": title})
     if item:
         ours = item[0]
+        drawn = bool(socket and wait_until(icon_shown, timeout=5))
         prefix.close()
         seen = wait_until(lambda: [at for name, at in dropped if name.split("/")[0] == ours], timeout=5)
-        back = None
+        back = drawn_again = None
         if seen:
             if wait_until(lambda: any(s.split("/")[0] == ours for s in (registered() or [])), timeout=1):
                 back = time.monotonic() - seen[0]
-        say({"dropped": bool(seen), "back": back, "prefix": number, "item": ours})
+            # swaybar draws it again when the watcher says so; the bar
+            # redraws on its own time, so the picture gets a little longer.
+            drawn_again = wait_until(icon_shown, timeout=2)
+        say({"dropped": bool(seen), "back": back, "drawn": drawn, "drawn_again": drawn_again, "prefix": number,
+             "item": ours})
     if item and mako:
         server = bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
         capabilities = [str(c) for c in server.GetCapabilities(dbus_interface="org.freedesktop.Notifications")]
