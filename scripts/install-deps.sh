@@ -12,7 +12,7 @@ set -euo pipefail
 # The native program, its artwork and the probe that scripts/run.sh asks.
 native=(
   cmake g++ make pkg-config python3 libgtest-dev time
-  libcairo2-dev libpng-dev icoutils imagemagick
+  libcairo2-dev libpango1.0-dev libpng-dev icoutils imagemagick
   libx11-dev libxcb1-dev libxfixes-dev libxcursor-dev libxi-dev libsystemd-dev libglib2.0-dev
   libjson-glib-dev
   xvfb dbus dbus-x11 dmz-cursor-theme
@@ -30,6 +30,7 @@ everything=(
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas gir1.2-gtk-3.0
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
   openbox i3-wm xsettingsd trayer sway chromium
+  tint2 grim mako-notifier
   dpkg-dev file lintian desktop-file-utils appstream man-db
   locales
   mutter xwayland

@@ -33,6 +33,7 @@
 #include "linux/x11/x11_error_log.h"
 #include "linux/x11/x11_handles.h"
 #include "linux/x11/x11_side.h"
+#include "linux/xembed/xembed_tray.h"
 #include "platform/clock.h"
 #include "platform/user_language.h"
 #include "platform/user_region.h"
@@ -56,12 +57,34 @@ void WriteErrorLine(std::string_view line) { std::cerr << "quillomere: " << line
 }  // namespace
 
 void LinuxShell::ShowTip() {
-  if (!tray_) return;
   const TipText words = LongTipText(session_.tip(), platform::LocalFieldsAt, platform::UserTipLanguage());
   phaseLine_ = words.phase.str();
   eventsLine_ = words.events.str();
+  if (xembed_) xembed_->SetTip(phaseLine_, eventsLine_);
+  if (!tray_) return;
   tray_->item.SetTip(phaseLine_, eventsLine_);
   tray_->menu.SetPhaseLines(phaseLine_, eventsLine_);
+}
+
+// The icon goes where a tray shows it: to the StatusNotifierWatcher while
+// one runs, else into the display's XEmbed tray, which it waits for when
+// none runs yet.
+void LinuxShell::FollowTray() {
+  const bool xembed = x11_ && running_ && (!tray_ || tray_->item.home() == StatusNotifierItem::Home::kNone);
+  if (!xembed) {
+    xembed_.reset();
+    return;
+  }
+  if (xembed_) return;
+  xembed_ = XEmbedTray::Open(DisplayString(x11_->display.get()), trayIcon_, platform::UserMenuLanguage());
+  if (xembed_) xembed_->SetTip(phaseLine_, eventsLine_);
+}
+
+void LinuxShell::DispatchXEmbed() {
+  if (!xembed_) return;
+  const XEmbedNotices notices = xembed_->Dispatch();
+  if (notices.showLines) OnItemClick(ItemClick::kActivate);
+  OnMenuAction(notices.action);
 }
 
 // A host that opens no exported menu: the menu's two lines and its two
@@ -72,7 +95,7 @@ void LinuxShell::OnItemClick(ItemClick click) {
   if (click == ItemClick::kContextMenu) {
     tray_->notificationMenu.Show(lines);
   } else {
-    ShowNotification(bus_.get(), kProductName, lines);
+    notifications_->Show(kProductName, lines);
   }
 }
 
@@ -101,8 +124,8 @@ void LinuxShell::OnZoneChanged() {
 }
 
 void LinuxShell::ShowVersionMessage() {
-  if (!bus_) return;
-  ShowNotification(bus_.get(), kProductName, std::string(kVersionMessage) + "\n\n" + QUILLOMERE_HOMEPAGE_URL);
+  if (!notifications_) return;
+  notifications_->Show(kProductName, std::string(kVersionMessage) + "\n\n" + QUILLOMERE_HOMEPAGE_URL);
 }
 
 // Every way out ends here. The pointer goes back first, then the icon goes
@@ -166,15 +189,19 @@ int LinuxShell::X11Timeout() const {
 }
 
 // The poll timeout sd-bus asks for, in milliseconds (-1: none).
+// The icon's next registration with a watcher that dropped it counts too.
 int LinuxShell::BusTimeout() const {
+  if (!bus_) return -1;
+  const int again = tray_ ? tray_->item.RegisterAgainInMs(MonotonicMs()) : -1;
   std::uint64_t until = 0;
-  if (!bus_ || sd_bus_get_timeout(bus_.get(), &until) < 0 || until == UINT64_MAX) return -1;
+  if (sd_bus_get_timeout(bus_.get(), &until) < 0 || until == UINT64_MAX) return again;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const std::uint64_t nowUsec =
       static_cast<std::uint64_t>(now.tv_sec) * 1000000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
   if (until <= nowUsec) return 0;
-  return static_cast<int>((until - nowUsec + 999U) / 1000U);
+  const int bus = static_cast<int>((until - nowUsec + 999U) / 1000U);
+  return again >= 0 && again < bus ? again : bus;
 }
 
 void LinuxShell::ProcessBus() {
@@ -214,11 +241,13 @@ int LinuxShell::OnDesktopSettingsChanged(sd_bus_message*, void* self, sd_bus_err
 }
 
 void LinuxShell::StartTray(const std::optional<fs::path>& dataFolder) {
+  if (dataFolder) trayIcon_ = LoadTrayIcon(*dataFolder / "quillomere-tray.xcur");
   if (!bus_) return;
+  notifications_.emplace(bus_.get());
+  notifications_->Watch();
   tray_.emplace(
-      bus_.get(), [this](MenuAction action) { OnMenuAction(action); },
-      dataFolder ? LoadTrayIcon(*dataFolder / "quillomere-tray.xcur") : std::vector<IconPixmap>(), failures_,
-      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); });
+      bus_.get(), [this](MenuAction action) { OnMenuAction(action); }, trayIcon_, failures_,
+      [this] { return XEmbedTrayName(); }, [this](ItemClick click) { OnItemClick(click); }, *notifications_);
   if (!tray_->menu.Publish() || !tray_->item.Publish()) {
     tray_.reset();
     return;
@@ -254,8 +283,8 @@ void LinuxShell::SayHowThePointerChanges(bool wayland) {
     how = "the pointer cannot change here; the tray icon shows the phase";
   }
   std::cerr << "quillomere: " << how << '\n';
-  if (wayland && !theme_ && bus_) {
-    ShowNotification(bus_.get(), kProductName,
+  if (wayland && !theme_ && notifications_) {
+    notifications_->Show(kProductName,
                      "This desktop (Wayland) does not let a program change the pointer of other programs, and it "
                      "has no cursor theme the program can set: the Moon shows only over X11 programs.");
   }
@@ -271,6 +300,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   wakeTimer_ = timer.get();
   const UniqueFd zoneWatch = MakeZoneWatch();  // without it the zone of the start holds
   OnTick();  // the Moon at once, not a second after start
+  FollowTray();  // without a session bus, the XEmbed tray is the only one
 
   int status = 1;
   if (signals.get() < 0 || timer.get() < 0) {
@@ -289,7 +319,14 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
               }});
     loop.Add({[this] { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; },
               [this] { return bus_ ? static_cast<short>(sd_bus_get_events(bus_.get())) : static_cast<short>(0); },
-              [this] { return BusTimeout(); }, [this](short) { ProcessBus(); }});
+              [this] { return BusTimeout(); },
+              [this](short) {
+                ProcessBus();
+                if (tray_ && running_) tray_->item.RegisterAgainIfDue(MonotonicMs());
+                FollowTray();
+              }});
+    loop.Add({[this] { return xembed_ ? xembed_->fd() : -1; }, nullptr,
+              [this] { return xembed_ ? xembed_->TimeoutMs() : -1; }, [this](short) { DispatchXEmbed(); }});
     // The theme's own connection: a settings daemon that takes over from it.
     loop.Add({[this] { return theme_ ? theme_->backend->WatchedFd() : -1; }, nullptr, nullptr,
               [this](short revents) {
@@ -318,6 +355,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   }
   wakeTimer_ = -1;
   CloseShell();
+  xembed_.reset();
   if (x11_) XFlush(x11_->display.get());
   DismissGuardIfAllBack();
   DropTray();
@@ -333,7 +371,8 @@ UniqueBus ConnectBus(bool& another) {
   sd_bus* raw = nullptr;
   int r = sd_bus_open_user(&raw);
   if (r < 0) {
-    std::cerr << "quillomere: no session bus (" << std::strerror(-r) << "): no tray icon and no menu\n";
+    std::cerr << "quillomere: no session bus (" << std::strerror(-r)
+              << "): the icon only in an XEmbed tray, and no notifications\n";
     return nullptr;
   }
   UniqueBus bus(raw);

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cursor/cursor_system.h"
 #include "linux/dbus/dbus_menu.h"
+#include "linux/dbus/desktop_notification.h"
 #include "linux/dbus/notification_menu.h"
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/dbus/status_notifier_item.h"
@@ -23,6 +25,7 @@
 #include "linux/x11/reapply_limit.h"
 #include "linux/x11/restore_guard.h"
 #include "linux/x11/x11_side.h"
+#include "linux/xembed/xembed_tray.h"
 #include "platform/user_language.h"
 #include "session/failure_log.h"
 #include "session/moon_session.h"
@@ -35,9 +38,10 @@ inline constexpr std::int64_t kReapplyGapMs = 250;
 // The tray icon and its menu: they come and go together, with the bus.
 struct Tray {
   Tray(sd_bus* bus, const DbusMenu::ActionHandler& onAction, std::vector<IconPixmap> icon, FailureLog& failures,
-       std::function<std::string()> trayWithoutWatcher, std::function<void(ItemClick)> onClick)
+       std::function<std::string()> trayWithoutWatcher, std::function<void(ItemClick)> onClick,
+       OwnNotifications& notifications)
       : menu(bus, onAction, platform::UserMenuLanguage()),
-        notificationMenu(bus, onAction, platform::UserMenuLanguage()),
+        notificationMenu(bus, onAction, platform::UserMenuLanguage(), notifications),
         item(bus, std::move(icon), failures, std::move(trayWithoutWatcher), std::move(onClick)) {}
   DbusMenu menu;
   NotificationMenu notificationMenu;  // for hosts that open no exported menu
@@ -69,8 +73,13 @@ class LinuxShell {
 
  private:
   void StartTray(const std::optional<std::filesystem::path>& dataFolder);
+  void FollowTray();
+  void DispatchXEmbed();
+  // The program's notifications go with the icon: none stays after it.
   void DropTray() {
     tray_.reset();
+    if (notifications_) notifications_->CloseAll();
+    notifications_.reset();
     dconfNotices_.reset();
     xfconfNotices_.reset();
     bus_.reset();
@@ -120,7 +129,10 @@ class LinuxShell {
   std::optional<BothCursorSystems> both_;
   NoCursorSystem noCursors_;
   MoonSession session_;  // its closing() is the shell's one closing flag
+  std::optional<OwnNotifications> notifications_;  // while the bus is there
   std::optional<Tray> tray_;
+  std::vector<IconPixmap> trayIcon_;
+  std::unique_ptr<XEmbedTray> xembed_;  // while no StatusNotifierWatcher shows the icon
   UniqueSlot dconfNotices_;
   UniqueSlot xfconfNotices_;
   int wakeTimer_ = -1;

@@ -177,13 +177,13 @@ class MutterXwayland(LaterRootCursor):
 
 class XEmbedTray(Session):
     """trayer shows only XEmbed icons: without a StatusNotifierWatcher the
-    program says exactly that, once, and the pointer changes all the same."""
+    program says, once, that the icon goes there, and the pointer changes all
+    the same (the icon itself: xembed_test.py)."""
 
-    def test_says_why_there_is_no_icon(self):
+    def test_says_where_the_icon_goes(self):
         cases = [("trayer", ["trayer", "--edge", "top", "--SetDockType", "false"],
-                  "quillomere: the tray here (_NET_SYSTEM_TRAY_S0) shows only XEmbed icons and no "
-                  "StatusNotifierWatcher runs: no icon; start one (see the README) or end the program with "
-                  "quillomere --quit\n"),
+                  "quillomere: no StatusNotifierWatcher runs: the icon docks in the XEmbed tray here "
+                  "(_NET_SYSTEM_TRAY_S0)\n"),
                  ("no tray at all", None, "quillomere: no tray to show the icon in (")]
         for what, tray, line in cases:
             with self.subTest(tray=what):
@@ -207,12 +207,12 @@ class XEmbedTray(Session):
 class Swaybar(Session):
     """A real sway, headless, whose swaybar is the tray and its own
     StatusNotifierWatcher. sway refuses root: it runs as a user the test
-    makes. Headless sway has no pointer device, so the clicks swaybar would
-    turn into ContextMenu and Activate are made by the fake host in
-    tray_test.py."""
+    makes, with mako as its notification server. Headless sway has no
+    pointer device, so the driver makes the ContextMenu call a right click
+    on swaybar makes; the fake host in tray_test.py makes the others."""
     USER = "quillomere-sway"
 
-    def test_the_icon_registers_with_swaybar_and_the_program_ends_cleanly(self):
+    def test_the_icon_with_swaybar_and_mako_comes_back_when_dropped_and_its_exit_leaves_no_notification(self):
         if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
             subprocess.run(["useradd", "--system", "--no-create-home", self.USER], check=True)
         runtime = tempfile.mkdtemp(prefix="quillomere-sway-")
@@ -232,8 +232,22 @@ class Swaybar(Session):
         self.assertTrue(steps["registered"][0].endswith("/StatusNotifierItem"))
         _, line = expected_phase(japanese=False)  # the C locale reads English
         self.assertTrue(steps["title"].startswith("Quillomere: " + line + " / "), steps["title"])
+        # swaybar drops the item when a name that is a prefix of the
+        # program's leaves: the icon comes back within a second.
+        self.assertTrue(steps["dropped"], result.stdout)
+        self.assertIsNotNone(steps["back"], "the icon did not come back: " + result.stdout)
+        self.assertTrue(steps["drawn"], "swaybar drew no icon: " + result.stdout)
+        self.assertTrue(steps["drawn_again"], "swaybar did not draw the icon again: " + result.stdout)
+        # mako shows the menu's actions only through its own menu (makoctl
+        # menu, a binding): they are there, and 終了 among them ends the
+        # program, which leaves none of its notifications behind.
+        self.assertIn("actions", steps["mako"]["capabilities"])
+        menu = steps["mako"]["menu"]
+        self.assertEqual(menu and menu["actions"], {"quit": "Exit", "version": "Version"}, result.stdout)
         self.assertEqual(steps["ended"], 0, steps["stderr"])
+        self.assertEqual(steps["left"], [], result.stdout)
         self.assertNotIn("AddressSanitizer", steps["stderr"])
+        self.assertNotIn("cannot read the tray icon", steps["stderr"])
 
 
 class CursorSizeSettings(Session):

@@ -42,13 +42,14 @@ def wait_until(predicate, timeout=15.0, step=0.05):
 
 
 def copy_for_user(folder, user, *scripts):
-    """The program with its cursors, and the given scripts, copied into
+    """The program with its cursors and its tray icon, and the given scripts, copied into
     `folder` and given to `user`: a test user may not reach the build tree
     (a clone in a private temporary folder). Returns the program's path."""
     bin_copy = os.path.join(folder, "bin")
     os.makedirs(bin_copy, exist_ok=True)
     shutil.copy2(PROGRAM, bin_copy)
     shutil.copytree(os.path.join(BIN, "cursors"), os.path.join(bin_copy, "cursors"), dirs_exist_ok=True)
+    shutil.copy2(os.path.join(BIN, "quillomere-tray.xcur"), bin_copy)
     for script in scripts:
         shutil.copy2(script, folder)
     for top, dirs, files in os.walk(folder):
@@ -213,8 +214,9 @@ class Session(unittest.TestCase):
             return True
 
     # The tray host.
-    def start_host(self):
-        self.host = self.spawn([sys.executable, HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def start_host(self, env=None):
+        self.host = self.spawn([sys.executable, HOST], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               text=True)
         self.assertEqual(json.loads(self.host.stdout.readline()), {"ready": True})
         # A thread reads the host's lines, so that none waits in a buffer
         # unseen; records the test has not asked for yet wait in the backlog.

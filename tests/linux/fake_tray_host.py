@@ -4,7 +4,10 @@
 Owns org.kde.StatusNotifierWatcher (what a panel runs) and
 org.freedesktop.Notifications, and prints one JSON line per thing it is told:
 {"registered": SERVICE, "sender": NAME} and {"notify": [app, summary, body],
-"actions": [...], "id": ID}. Prints {"ready": true} once it owns both names.
+"actions": [...], "id": ID}, {"closed": ID}. Prints {"ready": true} once it
+owns both names. With QUILLOMERE_FAKE_DROP set, the watcher drops every item
+soon after it registers. Its capabilities are QUILLOMERE_NOTIFY_CAPABILITIES's,
+comma-separated (body and actions unless told).
 A line {"invoke": [ID, KEY]} on stdin is a click on a notification's action:
 the server's ActionInvoked signal.
 """
@@ -35,6 +38,17 @@ class Watcher(dbus.service.Object):
         self.items.append(str(service))
         say({"registered": str(service), "sender": str(sender)})
         self.StatusNotifierItemRegistered(service)
+        if os.environ.get("QUILLOMERE_FAKE_DROP"):
+            GLib.timeout_add(50, self.drop, str(service))
+
+    def drop(self, service):
+        self.items.remove(service)
+        self.StatusNotifierItemUnregistered(service)
+        return False
+
+    @dbus.service.signal(WATCHER, signature="s")
+    def StatusNotifierItemUnregistered(self, service):
+        pass
 
     @dbus.service.method(WATCHER, in_signature="s", out_signature="")
     def RegisterStatusNotifierHost(self, service):
@@ -73,9 +87,13 @@ class Notifications(dbus.service.Object):
     def ActionInvoked(self, id, key):
         pass
 
+    @dbus.service.method(NOTIFICATIONS, in_signature="u", out_signature="")
+    def CloseNotification(self, id):
+        say({"closed": int(id)})
+
     @dbus.service.method(NOTIFICATIONS, in_signature="", out_signature="as")
     def GetCapabilities(self):
-        return ["body"]
+        return os.environ.get("QUILLOMERE_NOTIFY_CAPABILITIES", "body,actions").split(",")
 
     @dbus.service.method(NOTIFICATIONS, in_signature="", out_signature="ssss")
     def GetServerInformation(self):

@@ -28,6 +28,8 @@
 #include "linux/dbus/status_notifier_item.h"
 #include "linux/dbus/tray_menu.h"
 #include "linux/x11/xsettings.h"
+#include "linux/xembed/icon_picture.h"
+#include "linux/xembed/menu_rows.h"
 
 namespace quillomere::linux_shell {
 namespace {
@@ -539,6 +541,95 @@ TEST(IconPixmap, StraightAlphaInNetworkOrder) {
       0x01, 0xFF, 0xFF, 0xFF,  // the faintest white
   };
   EXPECT_EQ(NetworkArgbFromPremultiplied(pixels, 4), expected);
+}
+
+// The XEmbed icon's own menu: the keyboard walks the enabled rows only,
+// round the ends, and the greyed phase lines are never picked.
+// swaybar names the item it dropped by service and path; a name that only
+// starts as ours (:1.39 against our :1.399) is another program's.
+TEST(StatusNotifierItem, OnlyOurOwnDroppedItemIsRegisteredAgain) {
+  const struct {
+    const char* dropped;
+    bool ours;
+  } cases[] = {
+      {":1.39/StatusNotifierItem", true}, {":1.39", true},          {":1.399/StatusNotifierItem", false},
+      {":1.3/StatusNotifierItem", false}, {":1.399", false},        {"", false},
+      {"org.example.Other", false},       {":1.39/org/ayatana/NotificationItem/x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOurItem(c.dropped, ":1.39"), c.ours) << c.dropped;
+  EXPECT_FALSE(IsOurItem(":1.39/StatusNotifierItem", ""));
+}
+
+TEST(XEmbedMenu, RowsAndTheKeyboardWalkOverThem) {
+  const std::vector<MenuRow> rows = MenuRowsOf(TrayMenuItems("85 % lit, waxing", "Full Moon Dec 24 1:28",
+                                                             TipLanguage::kJapanese));
+  ASSERT_EQ(rows.size(), 6U);
+  EXPECT_EQ(rows[3].label, "終了");
+  EXPECT_EQ(rows[3].action, MenuAction::kQuit);
+  EXPECT_EQ(rows[5].label, "バージョン");
+  EXPECT_EQ(rows[5].action, MenuAction::kShowVersion);
+  EXPECT_FALSE(rows[0].enabled);
+  EXPECT_FALSE(rows[2].enabled) << "a separator";
+  const struct {
+    int from;
+    int step;
+    int to;
+  } cases[] = {
+      {-1, 1, 3}, {-1, -1, 5}, {3, 1, 5}, {5, 1, 3}, {3, -1, 5}, {5, -1, 3}, {0, 1, 3}, {99, 1, 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NextEnabledRow(rows, c.from, c.step), c.to) << c.from << " " << c.step;
+  EXPECT_EQ(NextEnabledRow({}, -1, 1), -1);
+  EXPECT_EQ(NextEnabledRow({{"a", false, false, MenuAction::kNone}}, -1, 1), -1) << "nothing to pick";
+
+  // No next Moon known: no empty row.
+  EXPECT_EQ(MenuRowsOf(TrayMenuItems("85 %", "", TipLanguage::kEnglish)).size(), 5U);
+}
+
+TEST(XEmbedMenu, ThePointerFindsTheRowUnderIt) {
+  const std::vector<MenuRow> rows = MenuRowsOf(TrayMenuItems("a", "b", TipLanguage::kEnglish));
+  const MenuLayout layout = LayOutMenu(rows, 20, 9, 4);
+  EXPECT_EQ(layout.tops, (std::vector<int>{4, 24, 44, 53, 73, 82}));
+  EXPECT_EQ(layout.height, 106);
+  const struct {
+    int y;
+    int row;
+  } cases[] = {{0, -1}, {3, -1}, {4, 0}, {23, 0}, {24, 1}, {52, 2}, {53, 3}, {72, 3}, {101, 5}, {102, -1}, {500, -1}};
+  for (const auto& c : cases) EXPECT_EQ(RowAt(rows, layout, 20, 9, c.y), c.row) << c.y;
+}
+
+IconPixmap Square(int side, std::uint8_t alpha, std::uint8_t red) {
+  IconPixmap picture{side, side, {}};
+  for (int i = 0; i < side * side; ++i) picture.argb.insert(picture.argb.end(), {alpha, red, 0, 0});
+  return picture;
+}
+
+// The tray's size picks the nearest larger picture (crisp when scaled down);
+// above the largest, the largest.
+TEST(XEmbedIcon, TheNearestLargerPictureScaledToTheTraysSize) {
+  const std::vector<IconPixmap> pictures = {Square(16, 255, 1), Square(24, 255, 2), Square(48, 255, 3)};
+  const struct {
+    int size;
+    std::size_t index;
+  } cases[] = {{1, 0}, {16, 0}, {17, 1}, {24, 1}, {25, 2}, {48, 2}, {96, 2}};
+  for (const auto& c : cases) EXPECT_EQ(NearestLargerPicture(pictures, c.size), c.index) << c.size;
+  EXPECT_EQ(NearestLargerPicture({}, 16), 0U);
+
+  // Half-transparent red comes out premultiplied; scaling an even colour
+  // keeps it even.
+  for (const int size : {24, 14}) {
+    const UniqueCairoSurface surface = IconSurface(Square(24, 128, 255), size);
+    ASSERT_TRUE(surface) << size;
+    EXPECT_EQ(cairo_image_surface_get_width(surface.get()), size);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()));
+    const int stride = cairo_image_surface_get_stride(surface.get()) / 4;
+    for (const int at : {0, size / 2 * stride + size / 2, (size - 1) * stride + size - 1}) {
+      EXPECT_EQ(pixels[at], 0x80800000U) << size << " " << at;
+    }
+  }
+  IconPixmap shortData = Square(4, 255, 255);
+  shortData.argb.pop_back();
+  EXPECT_FALSE(IconSurface(shortData, 4)) << "fewer bytes than the size says";
+  EXPECT_FALSE(IconSurface(Square(4, 255, 255), 0));
 }
 
 TEST(ThemeBackendChoice, EachDesktopThroughItsOwnInterface) {

@@ -5,6 +5,7 @@ import datetime
 import json
 import os
 import signal
+import time
 import unittest
 
 import dbus
@@ -31,8 +32,8 @@ def events_line(japanese=True):
 
 
 class TrayIcon(Session):
-    def start_with_host(self, env=None):
-        self.start_host()
+    def start_with_host(self, env=None, host_env=None):
+        self.start_host(env=host_env)
         program = self.start_program(env=env)
         service = self.host_record("registered")["registered"]
         return program, TrayClient(service)
@@ -110,10 +111,28 @@ class TrayIcon(Session):
         self.invoke(menu["id"] + 100, "quit")
         self.invoke(menu["id"], "no-such-action")
         self.invoke(menu["id"], "version")
-        self.assertEqual(self.host_record("notify")["notify"], ["Quillomere", "Quillomere", VERSION_BODY])
+        version = self.host_record("notify")
+        self.assertEqual(version["notify"], ["Quillomere", "Quillomere", VERSION_BODY])
         self.assertIsNone(program.poll())
         self.invoke(menu["id"], "quit")
         self.assertEqual(self.end_program(program)[0], 0)
+        # The resident menu stays on screen after 終了 unless the program
+        # closes it; the lines and the version go too.
+        closed = {self.host_record("closed")["closed"] for _ in range(4)}
+        self.assertEqual(closed, {menu["id"], version["id"], menu["id"] - 1, menu["id"] - 2})
+
+    def test_a_server_without_actions_gets_the_commands_words(self):
+        program, tray = self.start_with_host(env=dict(self.env, LANG="ja_JP.UTF-8"),
+                                             host_env=dict(self.env, QUILLOMERE_NOTIFY_CAPABILITIES="body"))
+        _, line = expected_phase()
+        dbus.Interface(tray.item, "org.kde.StatusNotifierItem").ContextMenu(0, 0)
+        menu = self.host_record("notify")
+        self.assertEqual((menu["notify"], menu["actions"]),
+                         (["Quillomere", "Quillomere", "%s\n%s\n\n%s\n終了: quillomere --quit" % (
+                             line, events_line(), VERSION_BODY.split("\n")[0])], []))
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end_program(program)[0], 0)
+        self.assertEqual(self.host_record("closed")["closed"], menu["id"])
 
     def test_end_restores_the_arrow_and_removes_the_icon(self):
         centres = self.probe_windows()
@@ -128,6 +147,19 @@ class TrayIcon(Session):
                 self.assertFalse(tray.bus.name_has_owner("org.quillomere.Quillomere"))
                 self.host.stdin.close()
                 self.host.wait()
+
+    def test_a_watcher_that_keeps_dropping_the_icon_gets_it_a_few_times_not_in_a_loop(self):
+        self.start_host(env=dict(self.env, QUILLOMERE_FAKE_DROP="1"))
+        program = self.start_program()
+        senders = {self.host_record("registered")["sender"] for _ in range(1 + 5)}
+        self.assertEqual(len(senders), 1)
+        time.sleep(2.5)  # more than the gap between two tries: no seventh comes
+        self.assertFalse([r for r in self.backlog if "registered" in r] or not self.host_lines.empty())
+        self.assertIsNone(program.poll())
+        program.send_signal(signal.SIGTERM)
+        status, err = self.end_program(program)
+        self.assertEqual(status, 0)
+        self.assertEqual(err.count("dropped the icon again and again"), 1, err)
 
     def test_registers_when_a_tray_appears_and_again_when_it_restarts(self):
         program = self.start_program()

@@ -22,6 +22,8 @@
 //                         as toolkits load it, is FILE's image at SIZE
 //   theme-shape-of THEME SHAPE SIZE OTHER  (no display) whether it is OTHER's SHAPE
 //   owner SELECTION       whether a client owns SELECTION (prints the window)
+//   grab                  whether this client can grab the pointer and the
+//                         keyboard (no other client holds them); lets go at once
 //   fight THEME SIZE SECONDS        for SECONDS, puts THEME's arrow back under
 //                         the arrow names each time the pointer shows another
 //                         picture, as a rival program would; prints how often
@@ -149,6 +151,18 @@ int RootCursor(Display* display, const char* theme, const char* shape) {
   std::puts("defined");
   HoldUntilStdinCloses(display);
   return 0;
+}
+
+int Grab(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime);
+  const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XUngrabKeyboard(display, CurrentTime);
+  XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  std::printf("pointer=%d keyboard=%d\n", pointer, keyboard);
+  return pointer == GrabSuccess && keyboard == GrabSuccess ? 0 : 1;
 }
 
 int Warp(Display* display, int x, int y) {
@@ -351,6 +365,7 @@ int main(int argc, char** argv) {
   }
   if (command == "fight" && args.size() == 4) return Fight(d, argv[2], number(2), wait(3));
   if (command == "screenshot" && args.size() == 2) return Screenshot(d, argv[2]);
+  if (command == "grab" && args.size() == 1) return Grab(d);
   std::fputs("usage: see the top of x11_probe.cpp\n", stderr);
   return 2;
 }

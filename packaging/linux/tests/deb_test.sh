@@ -35,7 +35,7 @@ for name in Section Priority Maintainer; do
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the description has no paragraph under its synopsis"
 depends=$(field Depends)
-for library in libsystemd0 libx11-6 libxfixes3 libxcursor1 libglib2.0-0 libjson-glib-1.0-0 libc6; do
+for library in libsystemd0 libx11-6 libxfixes3 libxcursor1 libglib2.0-0 libjson-glib-1.0-0 libcairo2 libpangocairo-1.0-0 libpango-1.0-0 libc6; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

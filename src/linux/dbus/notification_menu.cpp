@@ -16,8 +16,8 @@ constexpr char kActionMatch[] =
 
 }  // namespace
 
-NotificationMenu::NotificationMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language)
-    : bus_(bus), onAction_(std::move(onAction)), language_(language) {}
+NotificationMenu::NotificationMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language, OwnNotifications& own)
+    : bus_(bus), onAction_(std::move(onAction)), language_(language), own_(own) {}
 
 bool NotificationMenu::Watch() {
   sd_bus_slot* slot = nullptr;
@@ -37,14 +37,20 @@ void NotificationMenu::Show(const std::string& body) {
                                          "Notify");
   const UniqueMessage owned(call);
   // The id of the one before: the server replaces it rather than stacking.
-  if (r >= 0) r = sd_bus_message_append(call, "susss", kProductName, shown_, "", kProductName, body.c_str());
-  if (r >= 0) {
+  const bool actions = own_.actions();
+  const std::string text = actions ? body : MenuWithoutActions(body, language_);
+  if (r >= 0) r = sd_bus_message_append(call, "susss", kProductName, shown_, "", kProductName, text.c_str());
+  if (r >= 0 && actions) {
     r = sd_bus_message_append(call, "as", 4, kEndActionKey, EndLabel(language_), kVersionActionKey,
                               VersionLabel(language_));
+  } else if (r >= 0) {
+    r = sd_bus_message_append(call, "as", 0);
   }
-  // Resident: it stays while the user reads, as a menu would.
-  if (r >= 0) r = sd_bus_message_append(call, "a{sv}", 1, "resident", "b", 1);
-  if (r >= 0) r = sd_bus_message_append(call, "i", 0);
+  // Resident: it stays while the user reads, as a menu would; without
+  // actions there is nothing to choose, and it goes as others do.
+  if (r >= 0 && actions) r = sd_bus_message_append(call, "a{sv}", 1, "resident", "b", 1);
+  if (r >= 0 && !actions) r = sd_bus_message_append(call, "a{sv}", 0);
+  if (r >= 0) r = sd_bus_message_append(call, "i", actions ? 0 : -1);
   sd_bus_slot* slot = nullptr;
   if (r >= 0) r = sd_bus_call_async(bus_, &slot, call, OnNotified, this, 0);
   if (r < 0) {
@@ -63,7 +69,10 @@ int NotificationMenu::OnNotified(sd_bus_message* reply, void* self, sd_bus_error
     return 0;
   }
   std::uint32_t id = 0;
-  if (sd_bus_message_read(reply, "u", &id) >= 0) menu.shown_ = id;
+  if (sd_bus_message_read(reply, "u", &id) >= 0) {
+    menu.shown_ = id;
+    menu.own_.Keep(id);
+  }
   return 0;
 }
 

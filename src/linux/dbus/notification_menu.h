@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "linux/dbus/desktop_notification.h"
 #include "linux/dbus/sd_bus_handles.h"
 #include "linux/dbus/tray_menu.h"
 
@@ -13,13 +14,15 @@
 // tray hosts that call the item's ContextMenu instead of opening the
 // exported menu (swaybar). A click on an action comes back as the
 // notification server's ActionInvoked signal for our notification's id.
+// A server without actions gets the commands' words instead.
 
 namespace quillomere::linux_shell {
 
 class NotificationMenu {
  public:
   using ActionHandler = std::function<void(MenuAction)>;
-  NotificationMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language);
+  // `own` keeps the notification's id, to be closed at the end.
+  NotificationMenu(sd_bus* bus, ActionHandler onAction, TipLanguage language, OwnNotifications& own);
   NotificationMenu(const NotificationMenu&) = delete;
   NotificationMenu& operator=(const NotificationMenu&) = delete;
 
@@ -35,6 +38,7 @@ class NotificationMenu {
   sd_bus* bus_;
   ActionHandler onAction_;
   TipLanguage language_;
+  OwnNotifications& own_;
   UniqueSlot match_;
   UniqueSlot pending_;
   std::uint32_t shown_ = 0;  // the id of our latest notification; 0 for none

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "linux/dbus/dbus_menu.h"
+#include "linux/loop_descriptors.h"
 #include "product.h"
 
 namespace quillomere::linux_shell {
@@ -19,6 +20,13 @@ constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kWatcherMatch[] =
     "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
     "member='NameOwnerChanged',arg0='org.kde.StatusNotifierWatcher'";
+// The watcher's word that it dropped an item, whichever item it was.
+constexpr char kUnregisteredMatch[] =
+    "type='signal',sender='org.kde.StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher',"
+    "member='StatusNotifierItemUnregistered',path='/StatusNotifierWatcher'";
+// A watcher that drops the icon again and again is not answered in a loop.
+constexpr std::int64_t kAgainGapMs = 1000;
+constexpr int kAgainTries = 5;
 constexpr char kItemId[] = "quillomere";
 // The failure log's key for "no watcher took the icon", told again once one did.
 constexpr char kNoWatcher[] = "no StatusNotifierWatcher";
@@ -79,7 +87,9 @@ StatusNotifierItem::StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon
       icon_(std::move(icon)),
       failures_(failures),
       trayWithoutWatcher_(std::move(trayWithoutWatcher)),
-      onClick_(std::move(onClick)) {}
+      onClick_(std::move(onClick)),
+      againLimit_(kAgainGapMs),
+      againLeft_(kAgainTries) {}
 
 bool StatusNotifierItem::Publish() {
   sd_bus_slot* slot = nullptr;
@@ -95,6 +105,13 @@ bool StatusNotifierItem::Publish() {
     std::cerr << "quillomere: cannot watch for a tray to appear: " << std::strerror(-r) << '\n';
   } else {
     watcherMatch_.reset(slot);
+  }
+  slot = nullptr;
+  r = sd_bus_add_match(bus_, &slot, kUnregisteredMatch, OnItemUnregistered, this);
+  if (r < 0) {
+    std::cerr << "quillomere: cannot listen for a tray that drops the icon: " << std::strerror(-r) << '\n';
+  } else {
+    unregisteredMatch_.reset(slot);
   }
   Register();
   return true;
@@ -128,20 +145,21 @@ void StatusNotifierItem::Register() {
   }
   if (r < 0) {
     std::cerr << "quillomere: cannot register the tray icon: " << std::strerror(-r) << '\n';
+    home_ = Home::kNone;
     return;
   }
   registerCall_.reset(slot);
+  home_ = Home::kAsking;
 }
 
 int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_error*) {
   auto& item = *static_cast<StatusNotifierItem*>(self);
   item.registerCall_.reset();
   if (const sd_bus_error* error = sd_bus_message_get_error(reply); error != nullptr) {
+    item.home_ = Home::kNone;
     if (const std::string tray = item.trayWithoutWatcher_ ? item.trayWithoutWatcher_() : ""; !tray.empty()) {
-      item.failures_.Report(kNoWatcher, "the tray here (" + tray +
-                                            ") shows only XEmbed icons and no StatusNotifierWatcher runs: no "
-                                            "icon; start one (see the README) or end the program with "
-                                            "quillomere --quit");
+      item.failures_.Report(kNoWatcher, "no StatusNotifierWatcher runs: the icon docks in the XEmbed tray here (" +
+                                            tray + ")");
       return 0;
     }
     item.failures_.Report(kNoWatcher, std::string("no tray to show the icon in (") +
@@ -149,6 +167,7 @@ int StatusNotifierItem::OnRegistered(sd_bus_message* reply, void* self, sd_bus_e
                                           "); it appears when a tray starts");
     return 0;
   }
+  item.home_ = Home::kWatcher;
   item.failures_.Forget(kNoWatcher);
   return 0;
 }
@@ -158,9 +177,48 @@ int StatusNotifierItem::OnWatcherOwnerChanged(sd_bus_message* signal, void* self
   const char* before = nullptr;
   const char* after = nullptr;
   if (sd_bus_message_read(signal, "sss", &name, &before, &after) < 0) return 0;
+  if (std::string_view(name) != kWatcherName) return 0;
+  auto& item = *static_cast<StatusNotifierItem*>(self);
   // A new watcher (a restarted panel) knows nothing of us.
-  if (std::string_view(name) == kWatcherName && *after != '\0') static_cast<StatusNotifierItem*>(self)->Register();
+  if (*after != '\0') {
+    item.againLimit_ = ReapplyLimit(kAgainGapMs);
+    item.againLeft_ = kAgainTries;
+    item.Register();
+  } else {
+    item.home_ = Home::kNone;
+  }
   return 0;
+}
+
+int StatusNotifierItem::OnItemUnregistered(sd_bus_message* signal, void* self, sd_bus_error*) {
+  auto& item = *static_cast<StatusNotifierItem*>(self);
+  const char* dropped = nullptr;
+  const char* unique = nullptr;
+  if (sd_bus_message_read(signal, "s", &dropped) < 0 || sd_bus_get_unique_name(item.bus_, &unique) < 0) return 0;
+  if (!IsOurItem(dropped, unique) || item.home_ != Home::kWatcher) return 0;
+  if (item.againLeft_ <= 0) {
+    item.home_ = Home::kNone;
+    item.failures_.Report(kNoWatcher, "the tray dropped the icon again and again; it comes back when the tray "
+                                      "restarts");
+    return 0;
+  }
+  --item.againLeft_;
+  // Still the watcher's while the next try waits: no other tray takes it meanwhile.
+  item.home_ = Home::kAsking;
+  if (item.againLimit_.Ask(MonotonicMs())) item.Register();
+  return 0;
+}
+
+int StatusNotifierItem::RegisterAgainInMs(std::int64_t nowMs) const { return againLimit_.DueInMs(nowMs); }
+
+void StatusNotifierItem::RegisterAgainIfDue(std::int64_t nowMs) {
+  if (againLimit_.TakeDue(nowMs)) Register();
+}
+
+bool IsOurItem(std::string_view dropped, std::string_view uniqueName) {
+  // Watchers name an item by its service, alone or with the object's path.
+  if (uniqueName.empty() || dropped.substr(0, uniqueName.size()) != uniqueName) return false;
+  return dropped.size() == uniqueName.size() || dropped[uniqueName.size()] == '/';
 }
 
 int StatusNotifierItem::GetString(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply,

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "linux/dbus/sd_bus_handles.h"
+#include "linux/x11/reapply_limit.h"
 #include "session/failure_log.h"
 
 // The tray icon as a StatusNotifierItem: the object the tray host reads
@@ -33,7 +35,7 @@ class StatusNotifierItem {
  public:
   // `trayWithoutWatcher` names, when there is one, a tray on the display
   // that cannot show such items (an XEmbed tray), for the line that says
-  // why there is no icon.
+  // where the icon goes instead.
   StatusNotifierItem(sd_bus* bus, std::vector<IconPixmap> icon, FailureLog& failures,
                      std::function<std::string()> trayWithoutWatcher = nullptr,
                      std::function<void(ItemClick)> onClick = nullptr);
@@ -47,10 +49,24 @@ class StatusNotifierItem {
   // tip; hosts hear of the change (the session says when there is one).
   void SetTip(const std::string& phaseLine, const std::string& eventsLine);
 
+  // Whether a watcher shows the icon: asked (no answer yet), taken, or
+  // none (refused, never asked, or the watcher went away).
+  enum class Home { kAsking, kWatcher, kNone };
+  Home home() const { return home_; }
+
+  // A watcher that drops the icon while it runs (swaybar forgets an item
+  // whenever a bus name that is a prefix of ours leaves) gets it again: at
+  // once the first time, then at most once per gap, a bounded number of
+  // times until a new watcher starts. Milliseconds until a waiting
+  // registration is due (-1: none), and the registration when it is.
+  int RegisterAgainInMs(std::int64_t nowMs) const;
+  void RegisterAgainIfDue(std::int64_t nowMs);
+
  private:
   void Register();
   static int OnRegistered(sd_bus_message* reply, void* self, sd_bus_error* error);
   static int OnWatcherOwnerChanged(sd_bus_message* signal, void* self, sd_bus_error* error);
+  static int OnItemUnregistered(sd_bus_message* signal, void* self, sd_bus_error* error);
   static int GetString(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void* self,
                        sd_bus_error*);
   static int GetIconPixmap(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self,
@@ -77,11 +93,20 @@ class StatusNotifierItem {
   std::string eventsLine_;
   UniqueSlot object_;
   UniqueSlot watcherMatch_;
+  UniqueSlot unregisteredMatch_;
   UniqueSlot registerCall_;
   FailureLog& failures_;
   std::function<std::string()> trayWithoutWatcher_;
   std::function<void(ItemClick)> onClick_;
+  Home home_ = Home::kNone;
+  ReapplyLimit againLimit_;
+  int againLeft_;  // registrations after a drop left until a new watcher starts
 };
+
+// Whether the item a watcher says it dropped is ours: our unique name,
+// alone or followed by an object path; never a name that merely starts as
+// ours does.
+bool IsOurItem(std::string_view dropped, std::string_view uniqueName);
 
 // ARGB32 in network order from premultiplied native ARGB pixels, as
 // libXcursor hands them out: tray hosts want straight alpha.

@@ -1,5 +1,7 @@
 #include "linux/dbus/tray_menu.h"
 
+#include "product.h"
+
 namespace quillomere::linux_shell {
 
 std::vector<TrayMenuItem> TrayMenuItems(const std::string& phaseLine, const std::string& eventsLine,
@@ -25,6 +27,12 @@ MenuAction ActionOfNotificationKey(std::string_view key) {
   if (key == kEndActionKey) return MenuAction::kQuit;
   if (key == kVersionActionKey) return MenuAction::kShowVersion;
   return MenuAction::kNone;
+}
+
+std::string MenuWithoutActions(const std::string& lines, TipLanguage language) {
+  std::string text = lines;
+  if (!text.empty()) text += "\n\n";
+  return text + kVersionMessage + "\n" + EndLabel(language) + ": quillomere --quit";
 }
 
 }  // namespace quillomere::linux_shell

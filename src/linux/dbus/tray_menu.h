@@ -51,4 +51,8 @@ MenuAction ActionOfMenuEvent(std::int32_t id, std::string_view eventId);
 // What a notification's action key asks for; unknown keys do nothing.
 MenuAction ActionOfNotificationKey(std::string_view key);
 
+// The menu as a notification's text, for a notification server that shows
+// no actions: the lines, the version, and how to end the program.
+std::string MenuWithoutActions(const std::string& lines, TipLanguage language);
+
 }  // namespace quillomere::linux_shell
