@@ -71,14 +71,6 @@ UniqueBus OpenUserBus() {
   return bus;
 }
 
-// The backend of the desktop here and its record; null (said) when none.
-std::unique_ptr<ThemeBackend> BackendHere(sd_bus* bus, FailureLog& failures) {
-  std::string why;
-  std::unique_ptr<ThemeBackend> backend = MakeThemeBackend(KindHere(), bus, why);
-  if (!backend) failures.Report("cannot reach the desktop's cursor setting: " + why);
-  return backend;
-}
-
 }  // namespace
 
 SavedTheme SavedThemeFor(ThemeBackendKind kind) {
@@ -108,14 +100,21 @@ std::optional<ThemeMode> StartThemeMode(const fs::path& cursorFolder, sd_bus* bu
 int RestoreSavedThemeNow() {
   FailureLog failures(WriteLine);
   const SavedTheme saved = SavedThemeFor(KindHere());
-  if (saved.Load().found == SavedTheme::Found::kNone) return 0;
+  // Without a usable record (none, empty) the desktop may still name one of
+  // ours: its own default then comes back, so the backend is asked anyway.
+  const bool recorded = saved.Load().found != SavedTheme::Found::kNone;
   const UniqueBus bus = OpenUserBus();
   if (CopyRunsInSession(bus.get())) {
     WriteLine("a copy runs in this session and puts the cursor theme back when it ends (quillomere --quit)");
     return 1;
   }
-  const std::unique_ptr<ThemeBackend> backend = BackendHere(bus.get(), failures);
-  if (!backend) return 1;
+  std::string why;
+  const std::unique_ptr<ThemeBackend> backend = MakeThemeBackend(KindHere(), bus.get(), why);
+  if (!backend) {
+    // Nothing saved and no desktop setting here: nothing to say either.
+    if (recorded) failures.Report("cannot reach the desktop's cursor setting: " + why);
+    return recorded ? 1 : 0;
+  }
   return PutBackSavedTheme(*backend, saved, failures) == PutBackResult::kFailed ? 1 : 0;
 }
 
