@@ -557,5 +557,63 @@ class Hangs(PrivateDesktop):
         self.wait_gone(guard)
 
 
+class Xfce(PrivateDesktop):
+    """xfconfd as Debian ships it: the xsettings channel's CursorThemeName set
+    and empty, from /etc/xdg."""
+
+    DESKTOP = "XFCE"
+    PROPERTY = "/Gtk/CursorThemeName"
+
+    def start_daemon(self, keep=False):
+        self.daemon = self.spawn([XFCONFD])
+        self.assertTrue(wait_until(lambda: self.owned("org.xfce.Xfconf"), 10), "xfconfd took no name")
+
+    def xfconf(self, *args):
+        return subprocess.run(["xfconf-query", "-c", "xsettings", "-p", self.PROPERTY, *args], env=self.env,
+                              capture_output=True, text=True)
+
+    def value(self):
+        """The property as xfconf holds it; None when it is not there."""
+        result = self.xfconf()
+        return result.stdout.rstrip("\n") if result.returncode == 0 else None
+
+    def wait_for_value(self, wanted, what):
+        found = wait_until(lambda: self.value() in wanted and self.value(), 5)
+        self.assertTrue(found, "%s: xfconf holds %r" % (what, self.value()))
+        return found
+
+    def test_the_setting_comes_back_exactly_empty_set_or_absent_and_the_moon_inherits_a_real_theme(self):
+        def ships_empty():
+            pass
+
+        def users_theme():
+            self.assertEqual(self.xfconf("-s", USER_THEME).returncode, 0)
+
+        # (xfconfd always reads /etc/xdg, where Debian's empty value is: the
+        # property is never absent there.)
+        cases = [("empty, as Debian ships it", ships_empty, ""), ("the user's theme", users_theme, USER_THEME)]
+        for case, make, before in cases:
+            for way in (signal.SIGTERM, signal.SIGKILL):
+                with self.subTest(setting=case, way=way.name):
+                    self.assertEqual(self.xfconf("-r").returncode, 0)
+                    make()
+                    self.assertEqual(self.value(), before)
+                    program = self.start()
+                    moon = self.wait_for_value(moon_names(), "running")
+                    guard = self.guard_of(program)
+                    with open(os.path.join(self.moon_folder(moon), "index.theme"), encoding="utf-8") as f:
+                        base = [line[len("Inherits="):] for line in f.read().splitlines()
+                                if line.startswith("Inherits=")]
+                    self.assertEqual(base, [before or "default"])
+                    # The shapes the Moon does not draw load from a theme that is there.
+                    for shape in ("xterm", "hand2"):
+                        self.assertEqual(subprocess.run([PROBE, "theme-shape-of", moon, shape, str(SIZE), base[0]],
+                                                        env=self.env).returncode, 0, shape + " from " + base[0])
+                    self.finish(program, way)
+                    self.wait_gone(guard)
+                    self.assertEqual(self.value(), before, "after " + way.name)
+                    self.assertFalse(os.path.exists(self.record))
+
+
 if __name__ == "__main__":
     unittest.main()
