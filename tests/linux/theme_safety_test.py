@@ -30,7 +30,7 @@ DEFAULT_THEME = "Adwaita"  # the schema's default for a key never set
 DCONF_KEY = "/org/gnome/desktop/interface/cursor-theme"
 DCONF_SERVICE = "/usr/libexec/dconf-service"
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
-BUS_NAME = "io.github.quillomere.Quillomere"
+BUS_NAME = "org.quillomere.Quillomere"
 RECORD_HEADER = b"quillomere cursor setting 1\n"
 ENDS = 15  # seconds within which a program told to end has ended, or it hangs
 
@@ -613,6 +613,159 @@ class Xfce(PrivateDesktop):
                     self.wait_gone(guard)
                     self.assertEqual(self.value(), before, "after " + way.name)
                     self.assertFalse(os.path.exists(self.record))
+
+
+class FakeSwaySocket:
+    """A socket where sway's would be that answers as sway does until told
+    to go silent, then accepts and never answers (what no real sway does,
+    so it is faked). Keeps every command it was given."""
+
+    def __init__(self, path, silent=False):
+        self.path = path
+        self.silent = silent
+        self.commands = []
+        self.held = []
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(16)
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def close(self):
+        self.server.close()
+        for connection in self.held:
+            connection.close()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.server.accept()
+            except OSError:
+                return
+            self.held.append(connection)
+            threading.Thread(target=self.answer, args=(connection,), daemon=True).start()
+
+    def answer(self, connection):
+        try:
+            while True:
+                head = connection.recv(14, socket.MSG_WAITALL)
+                if len(head) < 14 or self.silent:
+                    return  # held open, never answered
+                length, kind = struct.unpack("=II", head[6:])
+                payload = connection.recv(length, socket.MSG_WAITALL).decode() if length else ""
+                if kind == 0:
+                    self.commands.append(payload)
+                    reply = '[{"success": true}]'
+                elif kind == 9:
+                    reply = '{"config": "seat * xcursor_theme %s 24\\n"}' % USER_THEME
+                elif kind == 7:
+                    reply = '{"major": 1, "minor": 9, "patch": 0}'
+                else:
+                    reply = "[]"
+                data = reply.encode()
+                connection.sendall(b"i3-ipc" + struct.pack("=II", len(data), kind) + data)
+        except OSError:
+            return
+
+
+class SwaySocketThatNeverAnswers(PrivateDesktop):
+    DESKTOP = "sway"
+
+    def start_daemon(self, keep=False):
+        pass  # sway keeps its own settings
+
+    def test_sigterm_ends_the_program_while_the_socket_never_answers(self):
+        # (when the socket goes silent, the signal)
+        cases = [("from the start", signal.SIGTERM), ("once the Moon is shown", signal.SIGTERM),
+                 ("once the Moon is shown", signal.SIGINT)]
+        for n, (when, sent) in enumerate(cases):
+            with self.subTest(silent=when, signal=sent.name):
+                fake = FakeSwaySocket(self.path("sway-ipc-%d.sock" % n), silent=when == "from the start")
+                self.addCleanup(fake.close)
+                program = self.start(env=self.wayland(SWAYSOCK=fake.path))
+                guard = self.guard_of(program)
+                self.assertTrue(wait_until(lambda: self.owned(BUS_NAME), 5), "the program took no bus name")
+                if when == "from the start":
+                    time.sleep(1)  # while it waits for its first answer
+                else:
+                    self.assertTrue(wait_until(lambda: any("quillomere-" in c for c in fake.commands), 5),
+                                    fake.commands)
+                    fake.silent = True
+                status, err = self.finish(program, sent)
+                self.assertEqual(status, 0, err)
+                self.assertFalse(self.owned(BUS_NAME), "the bus name is given up")
+                self.wait_gone(guard)
+
+
+class PlasmaWithoutItsTool(PrivateDesktop):
+    """kcminputrc edited by hand where Plasma's tool is not there: a link
+    into a dotfiles folder stays one, the file keeps its mode, and the
+    user's lines come back byte for byte."""
+
+    DESKTOP = "KDE"
+    WITH_THEME = "[Keyboard]\nNumLock=0\n\n[Mouse]\ncursorSize=24\ncursorTheme=%s\n\n[Other]\nx=1\n" % USER_THEME
+    WITHOUT_THEME = "[Keyboard]\nNumLock=0\n\n[Mouse]\ncursorSize=24\n\n[Other]\nx=1\n"
+
+    def start_daemon(self, keep=False):
+        pass  # Plasma's setting is a file
+
+    def setUp(self):
+        super().setUp()
+        self.tools = self.path("bin")  # PATH: Plasma's tool is not there, or is the fake one
+        os.makedirs(self.tools)
+        self.dotfiles = os.path.join(self.home, "dotfiles")
+        os.makedirs(self.dotfiles)
+        self.config = os.path.join(self.env["XDG_CONFIG_HOME"], "kcminputrc")
+        self.target = os.path.join(self.dotfiles, "kcminputrc")
+        os.symlink(self.target, self.config)
+
+    def write_config(self, text):
+        with open(self.target, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.chmod(self.target, 0o600)
+
+    def config_text(self):
+        with open(self.target, encoding="utf-8") as f:
+            return f.read()
+
+    def assert_kept_a_link(self, what):
+        self.assertEqual(os.readlink(self.config), self.target, what + ": still a link")
+        self.assertEqual(os.stat(self.target).st_mode & 0o777, 0o600, what + ": the mode")
+        self.assertEqual(os.listdir(self.dotfiles), ["kcminputrc"], what + ": nothing left beside it")
+
+    def test_kcminputrc_stays_a_link_with_its_mode_and_comes_back_as_it_was(self):
+        for lines, text in (("with a theme", self.WITH_THEME), ("without one", self.WITHOUT_THEME)):
+            for way in (signal.SIGTERM, signal.SIGKILL):
+                with self.subTest(config=lines, way=way.name):
+                    self.write_config(text)
+                    program = self.start(env=self.wayland(PATH=self.tools))
+                    guard = self.guard_of(program)
+                    self.assertTrue(wait_until(lambda: any("cursorTheme=%s\n" % moon in self.config_text()
+                                                           for moon in moon_names()), 5), self.config_text())
+                    self.assert_kept_a_link("running")
+                    self.finish(program, way)
+                    self.wait_gone(guard)
+                    self.assert_kept_a_link("after " + way.name)
+                    self.assertEqual(self.config_text(), text)
+
+    def test_a_tool_that_never_returns_does_not_hold_the_program(self):
+        pids = self.path("tool-pids")
+        tool = os.path.join(self.tools, "plasma-apply-cursortheme")
+        with open(tool, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\necho $$ >> %s\ntrap '' TERM INT HUP\nwhile :; do sleep 1; done\n" % pids)
+        os.chmod(tool, 0o755)
+        self.write_config(self.WITH_THEME)
+        for sent in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sent.name):
+                program = self.start(env=self.wayland(PATH=self.tools + ":/usr/bin:/bin"))
+                self.assertTrue(wait_until(lambda: os.path.exists(pids), 5), "the tool was not run")
+                status, err = self.finish(program, sent)
+                self.assertEqual(status, 0, err)
+                with open(pids, encoding="utf-8") as f:
+                    started = [int(pid) for pid in f.read().split()]
+                for pid in started:
+                    self.wait_gone(pid, "the tool")
+                self.assertEqual(self.config_text(), self.WITH_THEME)
+                os.unlink(pids)
 
 
 if __name__ == "__main__":
