@@ -68,6 +68,14 @@ def gone(pid):
         return True
 
 
+def children_of(pid):
+    found = []
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/children" % (pid, task), encoding="utf-8") as f:
+            found += [int(child) for child in f.read().split()]
+    return found
+
+
 def control_bytes(data):
     """The raw control bytes in a program's stderr (a newline is fine)."""
     return sorted({b for b in data if (b < 0x20 and b != 0x0A) or b == 0x7F})
@@ -237,13 +245,7 @@ class PrivateDesktop(unittest.TestCase):
 
     def guard_of(self, process):
         """The guard: the program's child in a process group of its own."""
-        def children():
-            found = []
-            for task in os.listdir("/proc/%d/task" % process.pid):
-                with open("/proc/%d/task/%s/children" % (process.pid, task), encoding="utf-8") as f:
-                    found += [int(pid) for pid in f.read().split()]
-            return found
-        found = wait_until(children, 5)
+        found = wait_until(lambda: children_of(process.pid), 5)
         self.assertTrue(found, "no guard")
         return found[0]
 
@@ -766,6 +768,129 @@ class PlasmaWithoutItsTool(PrivateDesktop):
                     self.wait_gone(pid, "the tool")
                 self.assertEqual(self.config_text(), self.WITH_THEME)
                 os.unlink(pids)
+
+
+class RealSway(unittest.TestCase):
+    """A headless sway as a user of the test's own (sway refuses root): what
+    the program tells it, read back from sway itself. sway gives its own
+    XCURSOR_THEME (the seat's theme it last applied) to what it starts:
+    `exec printenv` asks it."""
+
+    USER = "quillomere-safety"
+    MARKER = "quillomere-marker"  # made in sway's folder if a command were split at ';'
+
+    def setUp(self):
+        if shutil.which("sway") is None or os.geteuid() != 0:
+            self.skipTest("needs sway and root to make the test user")
+        if subprocess.run(["id", self.USER], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", self.USER],
+                           check=True)
+        user = pwd.getpwnam(self.USER)
+        self.ids = ["setpriv", "--reuid", str(user.pw_uid), "--regid", str(user.pw_gid), "--clear-groups"]
+        self.runtime = tempfile.mkdtemp(prefix="quillomere-safety-sway-")
+        self.addCleanup(shutil.rmtree, self.runtime, True)
+        self.program = copy_for_user(self.runtime, self.USER)
+        os.makedirs(os.path.join(self.runtime, "home"))
+        shutil.chown(os.path.join(self.runtime, "home"), self.USER)
+        os.chmod(self.runtime, 0o700)
+        self.env = {"HOME": os.path.join(self.runtime, "home"), "XDG_RUNTIME_DIR": self.runtime,
+                    "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "XCURSOR_SIZE": str(SIZE)}
+        self.started = []
+        self.addCleanup(self.stop_all)
+        self.asks = 0
+
+    def stop_all(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+            process.wait()
+
+    def as_user(self, args, env, **kwargs):
+        """Started as the test user; setpriv and env replace themselves, so
+        the process is the program itself."""
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen([*self.ids, "env", "-i", *("%s=%s" % kv for kv in env.items()), *args],
+                                   cwd=self.runtime, **kwargs)
+        self.started.append(process)
+        return process
+
+    def start_sway(self, config_lines):
+        config = os.path.join(self.runtime, "config-%d" % len(self.started))
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("output HEADLESS-1 resolution 800x600\n" + config_lines)
+        shutil.chown(config, self.USER)
+        before = set(self.sockets())
+        self.sway = self.as_user(["sway", "-c", config], dict(self.env, WLR_BACKENDS="headless",
+                                                              WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"))
+        found = wait_until(lambda: list(set(self.sockets()) - before), 10)
+        self.assertTrue(found, "sway did not start")
+        self.socket = found[0]
+
+    def stop_sway(self):
+        self.sway.terminate()
+        self.sway.wait(timeout=10)
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+
+    def sockets(self):
+        return [os.path.join(self.runtime, n) for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
+
+    def swaymsg(self, *args):
+        return self.as_user(["swaymsg", *args], dict(self.env, SWAYSOCK=self.socket)).wait(timeout=10)
+
+    def sway_theme(self):
+        """The seat theme sway applied last, as sway itself hands it on."""
+        self.asks += 1
+        told = os.path.join(self.runtime, "told-%d" % self.asks)
+        # Renamed into place once written; unset, it is empty.
+        self.assertEqual(self.swaymsg("exec printenv XCURSOR_THEME > %s.new || true && mv %s.new %s" % (
+            told, told, told)), 0)
+        self.assertTrue(wait_until(lambda: os.path.exists(told), 5), "sway ran nothing")
+        with open(told, encoding="utf-8") as f:
+            return f.read().rstrip("\n")
+
+    def wait_for_sway_theme(self, wanted, what):
+        found = wait_until(lambda: self.sway_theme() in wanted, 5, step=0.2)
+        self.assertTrue(found, "%s: sway applied %r, not %s" % (what, self.sway_theme(), " or ".join(wanted)))
+
+    def test_sway_is_told_the_users_theme_from_its_config_quoted_after_every_way_out(self):
+        spaced = "My Cursors"
+        hostile = "Odd;exec touch %s" % self.MARKER
+        # (the user's line in sway's config, XCURSOR_THEME the program is given, the way out, what sway gets back)
+        cases = [
+            ("a name with a space", 'seat * xcursor_theme "%s" 24\n' % spaced, None, signal.SIGTERM, spaced),
+            ("a name with ';'", "seat * xcursor_theme '%s' 24\n" % hostile, None, signal.SIGTERM, hostile),
+            # Started from sway after an earlier run: sway hands on the Moon's name.
+            ("kill -9 after a start that inherits the Moon's", 'seat * xcursor_theme "%s" 24\n' % spaced,
+             "quillomere-moon3", signal.SIGKILL, spaced),
+            ("kill -9, no theme in the config", "", USER_THEME, signal.SIGKILL, "default"),
+        ]
+        for case, line, inherited, way, back in cases:
+            with self.subTest(case=case):
+                self.start_sway(line)
+                env = dict(self.env, SWAYSOCK=self.socket, WAYLAND_DISPLAY="wayland-1", XDG_CURRENT_DESKTOP="sway")
+                if inherited:
+                    env["XCURSOR_THEME"] = inherited
+                errors = open(os.path.join(self.runtime, "stderr-%d" % len(self.started)), "w+b")
+                self.addCleanup(errors.close)
+                program = self.as_user([self.program], env, stderr=errors)
+                self.wait_for_sway_theme(moon_names(), "running")
+                children = wait_until(lambda: children_of(program.pid), 5)
+                self.assertTrue(children, "no guard")
+                program.send_signal(way)
+                program.wait(timeout=ENDS)
+                self.assertTrue(wait_until(lambda: gone(children[0]), ENDS), "the guard still runs")
+                errors.seek(0)
+                self.wait_for_sway_theme([back], "after %s: %s" % (way.name, errors.read().decode(errors="replace")))
+                self.assertFalse(os.path.exists(os.path.join(self.runtime, self.MARKER)), "a command was split")
+                self.assertFalse(os.path.exists(os.path.join(self.env["HOME"], ".local", "state", "quillomere",
+                                                             "cursor-theme")), "the record is forgotten")
+                self.stop_sway()
 
 
 if __name__ == "__main__":
