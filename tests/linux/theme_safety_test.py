@@ -211,15 +211,20 @@ class PrivateDesktop(unittest.TestCase):
         return env
 
     def start(self, *options, env=None):
+        # A copy left running by a case that failed would refuse this one.
+        for earlier in self.started:
+            if hasattr(earlier, "stderr_file") and earlier.poll() is None:
+                earlier.kill()
+                earlier.wait()
         errors = open(self.path("stderr-%d" % len(self.started)), "w+b")
         self.addCleanup(errors.close)
         process = self.spawn([PROGRAM, *options], env=env or self.wayland(), stderr=errors)
-        process.errors = errors
+        process.stderr_file = errors
         return process
 
     def stderr_of(self, process):
-        process.errors.flush()
-        with open(process.errors.name, "rb") as f:
+        process.stderr_file.flush()
+        with open(process.stderr_file.name, "rb") as f:
             return f.read()
 
     def say(self, process):
@@ -232,6 +237,8 @@ class PrivateDesktop(unittest.TestCase):
         try:
             process.wait(timeout=ENDS)
         except subprocess.TimeoutExpired:
+            process.kill()  # so that the next case is not refused as a second copy
+            process.wait()
             self.fail("still running %d s after %s: %s" % (ENDS, sent and sent.name, self.say(process)))
         err = self.say(process)
         self.assertNotIn("AddressSanitizer", err)
@@ -320,16 +327,17 @@ class UsersFiles(PrivateDesktop):
         before = snapshot(*users)
 
         program, moon = self.start_with_moon()
-        # The program's own theme, a real folder with its mark and a link to it.
-        with open(os.path.join(self.moon_folder(moon), "index.theme"), encoding="utf-8") as f:
-            self.assertIn("X-Quillomere-Made-By=quillomere\n", f.read())
-        self.assertEqual(os.readlink(os.path.join(icons, moon)), self.moon_folder(moon))
+        self.assertEqual(snapshot(*users), before, "at start")
         status, err = self.finish(program)
         self.assertEqual(status, 0, err)
         self.assertEqual(self.theme(), USER_THEME)
+        self.assertEqual(snapshot(*users), before, "at the exit")
         for name in taken:
-            self.assertIn("named " + name, err, "each name taken by the user's is said once")
-        self.assertEqual(snapshot(*users), before, "at start and exit")
+            self.assertIn("named " + name, err, "each name taken by the user's is said")
+        # The program's own theme: a real folder with its mark, and a link to it.
+        with open(os.path.join(self.moon_folder(moon), "index.theme"), encoding="utf-8") as f:
+            self.assertIn("X-Quillomere-Made-By=quillomere\n", f.read())
+        self.assertEqual(os.readlink(os.path.join(icons, moon)), self.moon_folder(moon))
 
         result = self.run_program("--remove-themes")
         self.assertEqual(snapshot(*users), before, "with --remove-themes: " + result.stderr.decode())
@@ -725,12 +733,13 @@ class PlasmaWithoutItsTool(PrivateDesktop):
             f.write(text)
         os.chmod(self.target, 0o600)
 
-    def config_text(self):
-        with open(self.target, encoding="utf-8") as f:
+    def config_text(self, path=None):
+        with open(path or self.target, encoding="utf-8") as f:
             return f.read()
 
     def assert_kept_a_link(self, what):
-        self.assertEqual(os.readlink(self.config), self.target, what + ": still a link")
+        self.assertTrue(os.path.islink(self.config), what + ": still a link")
+        self.assertEqual(os.readlink(self.config), self.target, what)
         self.assertEqual(os.stat(self.target).st_mode & 0o777, 0o600, what + ": the mode")
         self.assertEqual(os.listdir(self.dotfiles), ["kcminputrc"], what + ": nothing left beside it")
 
@@ -741,7 +750,7 @@ class PlasmaWithoutItsTool(PrivateDesktop):
                     self.write_config(text)
                     program = self.start(env=self.wayland(PATH=self.tools))
                     guard = self.guard_of(program)
-                    self.assertTrue(wait_until(lambda: any("cursorTheme=%s\n" % moon in self.config_text()
+                    self.assertTrue(wait_until(lambda: any("cursorTheme=%s\n" % moon in self.config_text(self.config)
                                                            for moon in moon_names()), 5), self.config_text())
                     self.assert_kept_a_link("running")
                     self.finish(program, way)
