@@ -348,6 +348,32 @@ class UsersFiles(PrivateDesktop):
                 if os.path.lexists(os.path.join(folder, name)) and os.path.join(folder, name) not in users]
         self.assertEqual(left, [], "the program's own themes are removed")
 
+    def test_icon_folders_that_are_links_are_not_written_through(self):
+        # (the folder that is a link into the user's dotfiles, whether the Moon can still be shown)
+        cases = [("the data icon folder", os.path.join(self.data, "icons"), False),
+                 ("~/.icons", os.path.join(self.home, ".icons"), True)]
+        for n, (case, folder, shown) in enumerate(cases):
+            with self.subTest(link=case):
+                dotfiles = os.path.join(self.home, "dotfiles-%d" % n, "icons")
+                os.makedirs(os.path.join(dotfiles, "Mine", "cursors"))
+                with open(os.path.join(dotfiles, "Mine", "index.theme"), "w", encoding="utf-8") as f:
+                    f.write("[Icon Theme]\nName=Mine\n")
+                os.symlink(dotfiles, folder)
+                before = snapshot(dotfiles)
+                program = self.start()
+                if shown:
+                    self.wait_for_theme(moon_names(), "with the themes in the data folder")
+                else:
+                    self.assertTrue(wait_until(lambda: "cannot be written" in self.say(program), 5),
+                                    self.say(program))
+                    self.assertEqual(self.theme(), USER_THEME)
+                self.assertEqual(self.finish(program)[0], 0)
+                self.assertEqual(self.theme(), USER_THEME)
+                self.assertEqual(snapshot(dotfiles), before, "written through the link")
+                self.assertEqual(self.run_program("--remove-themes").returncode, 0)
+                self.assertEqual(snapshot(dotfiles), before, "removed through the link")
+                os.unlink(folder)
+
 
 class SavedSetting(PrivateDesktop):
     """The record of the user's setting: refused when it is not one the
