@@ -84,8 +84,11 @@ class Session(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, True)
         self.processes = []
         read, write = os.pipe()
+        # -noreset: otherwise the server starts over whenever its last client
+        # leaves, and a probe that connects just then finds no display; and
+        # what the program leaves behind must be read from the same server.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
