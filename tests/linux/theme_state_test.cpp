@@ -44,6 +44,7 @@ class FakeDesktop final : public ThemeBackend {
   ThemeSetting setting;
   std::string defaultTheme = "Adwaita";
   bool keepsWrites = true;  // false: says yes and changes nothing (dconf gone)
+  bool showFails = false;   // says no; `keepsWrites` tells whether it landed all the same
   bool answers = true;
   int shows = 0;
 
@@ -58,10 +59,11 @@ class FakeDesktop final : public ThemeBackend {
     reading.size = 32;
     return true;
   }
-  bool Show(const std::string& theme, int, std::string&) override {
+  bool Show(const std::string& theme, int, std::string& why) override {
     ++shows;
     if (keepsWrites) setting = ThemeSetting::Of(theme);
-    return true;
+    if (showFails) why = "refused";
+    return !showFails;
   }
   bool PutBack(const ThemeSetting& back, int, std::string&) override {
     if (keepsWrites) setting = back;
@@ -245,6 +247,25 @@ TEST_F(ThemeState, NoSwitchWithoutTheRecordAndNoWriteForAPictureAlreadyOnShow) {
   ASSERT_TRUE(cursors.Begin(why));
   EXPECT_FALSE(ShowMoon(cursors));
   EXPECT_EQ(unwritable.shows, 0);
+}
+
+TEST_F(ThemeState, ASwitchTheDesktopRefusedLeavesNoRecordAndNoMoonEvenWhereItLanded) {
+  for (const bool landed : {false, true}) {
+    SCOPED_TRACE(landed ? "the write landed though the desktop said no" : "nothing changed");
+    fs::remove_all(root_ / "state");
+    FakeDesktop desktop;
+    desktop.setting = ThemeSetting::Of("DMZ-White");
+    desktop.showFails = true;
+    desktop.keepsWrites = landed;
+    ThemeCursorSystem cursors = System(desktop);
+    std::string why;
+    ASSERT_TRUE(cursors.Begin(why)) << why;
+    EXPECT_FALSE(ShowMoon(cursors));
+    EXPECT_EQ(Saved().Load().setting, ThemeSetting::Of("DMZ-White")) << "kept before the try";
+    cursors.ReloadCursorScheme();
+    EXPECT_EQ(desktop.setting, ThemeSetting::Of("DMZ-White"));
+    EXPECT_EQ(Saved().Load().found, SavedTheme::Found::kNone);
+  }
 }
 
 TEST_F(ThemeState, RecordsThatAreNotTheProgramsAreRefused) {

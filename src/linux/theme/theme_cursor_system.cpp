@@ -118,9 +118,15 @@ bool ThemeCursorSystem::FollowUserTheme() {
 // `--restore-theme` run meanwhile) or names an older pick.
 bool ThemeCursorSystem::KeepRecord() {
   const SavedTheme::Loaded loaded = saved_.Load();
-  if (loaded.found == SavedTheme::Found::kSetting && loaded.setting == user_) return true;
+  if (loaded.found == SavedTheme::Found::kSetting && loaded.setting == user_) {
+    keptRecord_ = true;
+    return true;
+  }
   std::string why;
-  if (saved_.Save(user_, why)) return true;
+  if (saved_.Save(user_, why)) {
+    keptRecord_ = true;
+    return true;
+  }
   failures_.Report("cannot keep the user's cursor setting: " + why + "; the desktop's theme is not changed");
   return false;
 }
@@ -174,9 +180,20 @@ bool ThemeCursorSystem::SetSystemArrow(CursorHandle cursor) {
 }
 
 bool ThemeCursorSystem::ReloadCursorScheme() {
-  if (!changed_) return true;
   ThemeReading now;
   std::string why;
+  if (!changed_) {
+    // A record kept for a switch that never came: gone once the desktop
+    // shows none of ours. A write it said no to may have landed all the
+    // same: then it is put back like any other.
+    const bool known = keptRecord_ && backend_.Read(now, why) && now.shownKnown;
+    keptRecord_ = false;
+    if (!known) return true;
+    if (!ShowsOurs(now)) {
+      saved_.Forget();
+      return true;
+    }
+  }
   if (backend_.Read(now, why) && now.shownKnown && !ShowsOurs(now)) {
     // The user picked a theme of their own meanwhile: it stands.
     changed_ = false;

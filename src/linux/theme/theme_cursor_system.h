@@ -78,6 +78,7 @@ class ThemeCursorSystem final : public CursorSystem {
   bool KeepRecord();
 
   ThemeBackend& backend_;
+  bool keptRecord_ = false;  // a record of this run is on disk
   ThemeFolders folders_;
   SavedTheme saved_;
   FailureLog& failures_;
