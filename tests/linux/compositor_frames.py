@@ -1,0 +1,338 @@
+"""What the user sees, read from real compositors: a frame with the pointer
+drawn into it, compared pixel for pixel with an Xcursor picture.
+
+One class per compositor, each started by the test in folders of its own
+(a private runtime folder and a session bus the caller gives), each with
+  frame(x, y)  the pointer moved to (x, y), then one frame of the screen;
+  env          what a client of that compositor needs.
+A compositor in a chroot (the Debian 13 desktops) is started through `root`
+with the caller's folders bind-mounted at the same paths, so that the
+sockets and files are the same on both sides.
+
+Pictures: Xcursor files read here (the format is small: a table of chunks,
+images of premultiplied ARGB), the best size picked as libXcursor picks it.
+Frames: raw RGB (mutter through PipeWire; decoding PNG here would take
+seconds a frame) or KWin's raw QImage.
+"""
+import os
+import struct
+import subprocess
+import time
+import zlib
+
+XCURSOR_IMAGE = 0xFFFD0002
+
+
+class Cursor:
+    """One image of an Xcursor file: size, hotspot and premultiplied ARGB."""
+
+    def __init__(self, width, height, xhot, yhot, pixels, path):
+        self.width, self.height, self.xhot, self.yhot = width, height, xhot, yhot
+        self.pixels = pixels
+        self.path = path
+
+    def __repr__(self):
+        return "%s (%dx%d, hotspot %d,%d)" % (self.path, self.width, self.height, self.xhot, self.yhot)
+
+
+def load_cursor(path, size):
+    """The first frame of the file's image nearest to `size` (the first of
+    equals), as libXcursor's XcursorFileLoadImages picks it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, _, _, count = struct.unpack_from("<4sIII", data, 0)
+    if magic != b"Xcur":
+        raise ValueError(path + " is no Xcursor file")
+    images = [struct.unpack_from("<III", data, 16 + 12 * i) for i in range(count)]
+    images = [(subtype, position) for kind, subtype, position in images if kind == XCURSOR_IMAGE]
+    if not images:
+        raise ValueError(path + " holds no image")
+    best = min((abs(subtype - size), i) for i, (subtype, _) in enumerate(images))[1]
+    position = images[best][1]
+    _, _, _, _, width, height, xhot, yhot, _ = struct.unpack_from("<9I", data, position)
+    pixels = struct.unpack_from("<%dI" % (width * height), data, position + 36)
+    return Cursor(width, height, xhot, yhot, pixels, path)
+
+
+def theme_cursor(theme, name, size, icons=("/usr/share/icons",)):
+    """The picture a theme gives for a cursor name, through its Inherits."""
+    seen = []
+    queue = [theme]
+    while queue:
+        current = queue.pop(0)
+        if current in seen:
+            continue
+        seen.append(current)
+        for folder in icons:
+            path = os.path.join(folder, current, "cursors", name)
+            if os.path.exists(path):
+                return load_cursor(path, size)
+        for folder in icons:
+            try:
+                with open(os.path.join(folder, current, "index.theme"), encoding="utf-8") as f:
+                    for line in f:
+                        if line.startswith("Inherits="):
+                            queue.extend(n.strip() for n in line[len("Inherits="):].split(",") if n.strip())
+            except OSError:
+                pass
+    raise FileNotFoundError("no %s in %s (searched %s)" % (name, theme, ", ".join(seen)))
+
+
+class Frame:
+    """A screen's pixels, rows of RGB bytes."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
+
+    def save_png(self, path):
+        rows = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+        chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
+                                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+
+
+def worst_difference(frame, background, cursor, x, y, straight=False):
+    """The largest channel difference between the frame around (x, y) and the
+    cursor drawn over the background with its hotspot at (x, y). Xcursor's
+    pixels are premultiplied; `straight` draws them as a compositor that
+    takes them for straight alpha does (the colour scaled by alpha once
+    more: a darker antialiased edge)."""
+    worst = 0
+    left, top = x - cursor.xhot, y - cursor.yhot
+    for j in range(cursor.height):
+        for i in range(cursor.width):
+            fx, fy = left + i, top + j
+            if not (0 <= fx < frame.width and 0 <= fy < frame.height):
+                continue
+            argb = cursor.pixels[j * cursor.width + i]
+            alpha = argb >> 24
+            seen = frame.pixel(fx, fy)
+            under = background.pixel(fx, fy)
+            for shift, got, back in zip((16, 8, 0), seen, under):
+                colour = (argb >> shift) & 0xFF
+                wanted = (colour * alpha / 255 if straight else colour) + back * (255 - alpha) / 255
+                worst = max(worst, abs(got - wanted))
+    return worst
+
+
+def nearest_place(frame, background, cursor, x, y, straight, reach=12):
+    """Where around (x, y) the cursor fits best, for a failure's message
+    (a picture drawn with a wrong hotspot, or another picture)."""
+    return min((worst_difference(frame, background, cursor, x + dx, y + dy, straight), dx, dy)
+               for dx in range(-reach, reach + 1, 3) for dy in range(-reach, reach + 1, 3))
+
+
+# Rounding of the compositors' blending of premultiplied pixels; another
+# picture differs by far more (an arrow's black edge over the Moon's grey).
+TOLERANCE = 6
+
+
+class PrivateSession:
+    """A HOME, a runtime folder and a session bus of their own, for the
+    compositor, the program and the settings daemons the bus starts. One
+    runtime folder for all: dconf's readers learn of a write through a file
+    in it, so a dconf-service with another one leaves them reading old
+    values."""
+
+    def __init__(self, folder, root=None):
+        self.folder, self.root = folder, root
+        self.home = os.path.join(folder, "home")
+        self.runtime = os.path.join(folder, "runtime")
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        self.address = "unix:path=" + os.path.join(folder, "bus")
+        self.env = {"PATH": "/usr/bin:/bin:/usr/sbin:/sbin", "HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
+                    "LANG": "C.UTF-8"}
+        self.daemon = subprocess.Popen(self.command(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                                     "--address=" + self.address]),
+                                       env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.daemon.stdout.readline()
+        self.daemon.stdout.close()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+
+    def command(self, args):
+        return self.root.command(args) if self.root else list(args)
+
+    def run(self, args, **kwargs):
+        return subprocess.run(self.command(args), env=self.env, **kwargs)
+
+    def stop(self):
+        self.daemon.terminate()
+        self.daemon.wait()
+
+
+class Compositor:
+    """What every compositor here offers; subclasses start and read one."""
+
+    name = "compositor"
+    straight = False  # how it reads an Xcursor's pixels (see worst_difference)
+    size = (0, 0)
+    background_place = (0, 0)
+
+    def __init__(self, session):
+        self.session = session
+        self.root = session.root
+        self.runtime = session.runtime
+        self.processes = []
+        self.log = open(os.path.join(session.folder, self.name + ".log"), "w+", encoding="utf-8")
+        self.background = None
+        self.last = None
+
+    def command(self, args):
+        return (self.root.command(args) if self.root else list(args))
+
+    def spawn(self, args, env=None, **kwargs):
+        kwargs.setdefault("stdout", self.log)
+        kwargs.setdefault("stderr", subprocess.STDOUT)
+        process = subprocess.Popen(self.command(args), env=env or self.base_env(), **kwargs)
+        self.processes.append(process)
+        return process
+
+    def base_env(self):
+        return dict(self.session.env)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes = []
+        self.log.close()
+
+    def read_log(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def take_background(self):
+        """A frame with the pointer far from where the tests look: what is
+        under the pointer there."""
+        self.background = self.frame(*self.background_place)
+
+    def shows(self, cursors, x, y, timeout=5.0):
+        """Whether the pointer at (x, y) shows one of `cursors` within the
+        timeout, frame after frame; the last frame is kept for the message."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.last = self.frame(x, y)
+            for cursor in cursors:
+                if worst_difference(self.last, self.background, cursor, x, y, self.straight) <= TOLERANCE:
+                    return cursor
+            if time.monotonic() >= deadline:
+                return None
+
+    def describe(self, cursors, x, y, keep=None):
+        """Why the last frame is none of `cursors`, saving it to `keep`."""
+        lines = []
+        for cursor in cursors:
+            worst, dx, dy = nearest_place(self.last, self.background, cursor, x, y, self.straight)
+            lines.append("%s: differs by %d at the pointer; best near (%+d, %+d) by %d" % (
+                cursor, worst_difference(self.last, self.background, cursor, x, y, self.straight), dx, dy, worst))
+        if keep:
+            os.makedirs(os.path.dirname(keep), exist_ok=True)
+            self.last.save_png(keep)
+            lines.append("frame saved as " + keep)
+        return "; ".join(lines)
+
+
+def wait_for(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+class MutterHeadless(Compositor):
+    """mutter, headless, with a virtual monitor: frames through a PipeWire
+    screencast with the cursor drawn in (cursor-mode 1), the pointer moved
+    through a remote-desktop session tied to it."""
+
+    name = "mutter"
+    # mutter 43 uploads an Xcursor's pixels as straight alpha, so the Moon's
+    # soft edge is darker on its screen than in the file.
+    straight = True
+    size = (1600, 1000)
+    background_place = (1500, 900)
+    display = "wayland-quillomere"
+
+    def start(self):
+        import dbus
+        env = self.base_env()
+        # PipeWire's session manager links the screencast to its reader.
+        self.spawn(["pipewire"], env=env)
+        socket = os.path.join(self.runtime, "pipewire-0")
+        if not wait_for(lambda: os.path.exists(socket), 10):
+            raise RuntimeError("pipewire did not start: " + self.read_log())
+        self.spawn(["wireplumber"], env=env)
+        self.mutter = self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.display,
+                                  "--virtual-monitor", "%dx%d" % self.size], env=env)
+        from dbus.mainloop.glib import DBusGMainLoop
+        self.connection = dbus.bus.BusConnection(self.session.address, mainloop=DBusGMainLoop())
+
+        def owned():
+            return self.mutter.poll() is not None or (
+                self.connection.name_has_owner("org.gnome.Mutter.ScreenCast") and
+                self.connection.name_has_owner("org.gnome.Mutter.RemoteDesktop"))
+        if not wait_for(owned, 20) or self.mutter.poll() is not None:
+            raise RuntimeError("mutter did not start: " + self.read_log())
+        remote = self.connection.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
+        session_path = remote.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDesktop")
+        session = self.connection.get_object("org.gnome.Mutter.RemoteDesktop", session_path)
+        session_id = session.Get("org.gnome.Mutter.RemoteDesktop.Session", "SessionId",
+                                 dbus_interface=dbus.PROPERTIES_IFACE)
+        cast = self.connection.get_object("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast")
+        cast_path = cast.CreateSession({"remote-desktop-session-id": session_id},
+                                       dbus_interface="org.gnome.Mutter.ScreenCast")
+        self.stream = cast_path and self.connection.get_object("org.gnome.Mutter.ScreenCast", cast_path).RecordMonitor(
+            "", {"cursor-mode": dbus.UInt32(1)}, dbus_interface="org.gnome.Mutter.ScreenCast.Session")
+        nodes = []
+        self.connection.add_signal_receiver(lambda node: nodes.append(int(node)), "PipeWireStreamAdded",
+                                            "org.gnome.Mutter.ScreenCast.Stream", path=self.stream)
+        self.remote = dbus.Interface(session, "org.gnome.Mutter.RemoteDesktop.Session")
+        self.remote.Start()
+        # The signal comes on this connection; a main loop of our own reads it.
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + 10
+        while not nodes and time.monotonic() < deadline:
+            context.iteration(False) or time.sleep(0.01)
+        if not nodes:
+            raise RuntimeError("the screencast gave no PipeWire node: " + self.read_log())
+        self.node = nodes[0]
+        self.take_background()
+        return self
+
+    @property
+    def env(self):
+        return dict(self.base_env(), WAYLAND_DISPLAY=self.display, XDG_SESSION_TYPE="wayland")
+
+    def move(self, x, y):
+        self.remote.NotifyPointerMotionAbsolute(self.stream, float(x), float(y))
+
+    def frame(self, x, y):
+        # A toolkit sets its pointer at the next motion: one beside the place,
+        # then onto it.
+        self.move(x + 1, y)
+        self.move(x, y)
+        result = subprocess.run(self.command(
+            ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "num-buffers=1", "!", "videoconvert",
+             "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"]), env=self.base_env(), capture_output=True,
+            timeout=30)
+        width, height = self.size
+        if result.returncode != 0 or len(result.stdout) != width * height * 3:
+            raise RuntimeError("no frame from the screencast (%d bytes): %s" % (
+                len(result.stdout), result.stderr.decode(errors="replace")))
+        return Frame(width, height, result.stdout)

@@ -1,0 +1,133 @@
+"""The theme mode as the user sees it: frames taken from real compositors,
+with the pointer drawn in, show the Moon pixel for pixel while the program
+runs, and the user's own arrow after every way out.
+
+Each test has its own HOME (a real dconf keeps its database there), its own
+session bus and runtime folder, and its own compositor."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import dbus
+
+import compositor_frames
+from e2e_session import BIN, PROGRAM, SIZE, expected_phase, wait_until
+
+USER_THEME = "DMZ-White"  # not the compositors' own default (Adwaita, breeze): its return is the user's
+PLACE = (400, 300)
+ARTIFACTS = os.environ.get("QUILLOMERE_ARTIFACTS")
+
+
+class FramesSession(unittest.TestCase):
+    """A private HOME, session bus and runtime folder; the compositor is the
+    subclass's."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="quillomere-frames-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.session = compositor_frames.PrivateSession(self.dir, self.root())
+        self.addCleanup(self.session.stop)
+        self.home = self.session.home
+        self.connection = dbus.bus.BusConnection(self.session.address)
+        self.addCleanup(self.connection.close)
+        self.set_users_theme(USER_THEME)
+        self.compositor = self.make_compositor()
+        self.addCleanup(self.compositor.stop)
+        self.compositor.start()
+        self.arrow = compositor_frames.theme_cursor(USER_THEME, "left_ptr", SIZE)
+
+    def root(self):
+        return None
+
+    def _stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+        process.wait()
+
+    def moons(self):
+        """The Moon's pictures for now and for a band boundary just passed."""
+        names = {expected_phase()[0] for _ in range(2)}
+        return [compositor_frames.load_cursor(os.path.join(BIN, "cursors", name), SIZE) for name in sorted(names)]
+
+    def program_env(self):
+        return dict(self.compositor.env, TZ="UTC", XCURSOR_SIZE=str(SIZE))
+
+    def start(self, *options):
+        program = subprocess.Popen([PROGRAM, *options], env=self.program_env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self._stop, program)
+        # Its name on the bus comes before its first change of the theme.
+        self.assertTrue(wait_until(lambda: program.poll() is not None or self.connection.name_has_owner(
+            "org.quillomere.Quillomere")), "the program took no bus name")
+        self.assertIsNone(program.poll(), program.stderr.read() if program.poll() is not None else "")
+        return program
+
+    def end(self, program, timeout=15):
+        _, err = program.communicate(timeout=timeout)
+        self.assertNotIn("AddressSanitizer", err)
+        self.assertNotIn("runtime error", err)
+        return program.returncode, err
+
+    def assert_shows(self, cursors, what, timeout=5.0):
+        if self.compositor.shows(cursors, *PLACE, timeout=timeout) is None:
+            keep = None
+            if ARTIFACTS:
+                keep = os.path.join(ARTIFACTS, "frames", "%s-%s.png" % (self.id().split(".")[-1], int(time.time())))
+            self.fail("%s under %s: %s" % (what, self.compositor.name, self.compositor.describe(cursors, *PLACE, keep)))
+
+    def assert_not_shown(self, cursors, what, timeout=1.0):
+        self.assertIsNone(self.compositor.shows(cursors, *PLACE, timeout=timeout), what)
+
+    # The table every compositor runs: each way out, and the sanity case.
+    WAYS_OUT = (("SIGTERM", signal.SIGTERM, 0), ("SIGINT", signal.SIGINT, 0), ("kill -9", signal.SIGKILL, -9),
+                ("--quit", None, 0))
+
+    def check_every_way_out(self, ways=WAYS_OUT):
+        self.assert_shows([self.arrow], "the user's arrow before the start")
+        for what, sent, status in ways:
+            with self.subTest(way_out=what):
+                program = self.start()
+                self.assert_shows(self.moons(), "the Moon while it runs")
+                if sent is None:
+                    subprocess.run([PROGRAM, "--quit"], env=self.program_env(), check=True, timeout=15)
+                else:
+                    program.send_signal(sent)
+                self.assertEqual(self.end(program)[0], status)
+                # After kill -9 the guard puts it back.
+                self.assert_shows([self.arrow], "the user's arrow after " + what)
+
+    def check_no_theme(self):
+        program = self.start("--no-theme")
+        # Sanity: these frames tell the Moon from the arrow.
+        self.assert_not_shown(self.moons(), "the Moon with --no-theme")
+        self.assert_shows([self.arrow], "the user's arrow with --no-theme", timeout=0)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end(program)[0], 0)
+
+
+class GSettingsDesktop(FramesSession):
+    """The user's theme in a real dconf, as GNOME keeps it."""
+
+    def set_users_theme(self, name):
+        self.session.run(["gsettings", "set", "org.gnome.desktop.interface", "cursor-theme", name], check=True)
+
+    def make_compositor(self):
+        return compositor_frames.MutterHeadless(self.session)
+
+
+@unittest.skipUnless(shutil.which("mutter") and shutil.which("gst-launch-1.0") and shutil.which("pipewire"),
+                     "needs mutter, pipewire and gstreamer (scripts/install-deps.sh)")
+class Mutter(GSettingsDesktop):
+    def test_the_moon_while_it_runs_and_the_users_arrow_after_every_way_out(self):
+        self.check_every_way_out()
+
+    def test_with_no_theme_the_frames_show_the_users_arrow(self):
+        self.check_no_theme()
+
+
+if __name__ == "__main__":
+    unittest.main()
