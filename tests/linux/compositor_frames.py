@@ -336,3 +336,143 @@ class MutterHeadless(Compositor):
             raise RuntimeError("no frame from the screencast (%d bytes): %s" % (
                 len(result.stdout), result.stderr.decode(errors="replace")))
         return Frame(width, height, result.stdout)
+
+
+class FakePointer:
+    """KWin's fake input (org_kde_kwin_fake_input), spoken straight over the
+    Wayland socket: its pointer device is what makes KWin show a pointer at
+    all, and its absolute motion moves it. The wire format is small enough
+    not to need a client library: each message is the object, the size and
+    opcode, then the arguments in 32-bit words."""
+
+    def __init__(self, socket_path):
+        import socket
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.socket.connect(socket_path)
+        self.buffer = b""
+        self.next_id = 2
+        registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+        globals_ = {}
+        for sender, opcode, body in self.roundtrip():
+            if sender == registry and opcode == 0:  # wl_registry.global
+                name, length = struct.unpack_from("<II", body)
+                interface = body[8:8 + length - 1].decode()
+                globals_[interface] = (name, struct.unpack_from("<I", body, 8 + (length + 3) // 4 * 4)[0])
+        if "org_kde_kwin_fake_input" not in globals_:
+            raise RuntimeError("the compositor offers no fake input: " + ", ".join(sorted(globals_)))
+        name, _ = globals_["org_kde_kwin_fake_input"]
+        self.fake = self.new_id()
+        self.send(registry, 0, struct.pack("<I", name) + self.string("org_kde_kwin_fake_input") +
+                  struct.pack("<II", 4, self.fake))
+        self.send(self.fake, 0, self.string("quillomere tests") + self.string("moves the pointer"))  # authenticate
+        self.roundtrip()
+
+    def new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    @staticmethod
+    def string(text):
+        data = text.encode() + b"\0"
+        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+    def send(self, target, opcode, body):
+        self.socket.sendall(struct.pack("<II", target, (8 + len(body)) << 16 | opcode) + body)
+
+    def roundtrip(self):
+        """The events up to a wl_display.sync's answer."""
+        callback = self.new_id()
+        self.send(1, 0, struct.pack("<I", callback))
+        events = []
+        while True:
+            while len(self.buffer) < 8 or len(self.buffer) < (struct.unpack_from("<I", self.buffer, 4)[0] >> 16):
+                chunk = self.socket.recv(65536)
+                if not chunk:
+                    raise RuntimeError("the compositor closed the connection")
+                self.buffer += chunk
+            sender, word = struct.unpack_from("<II", self.buffer)
+            size, opcode = word >> 16, word & 0xFFFF
+            body, self.buffer = self.buffer[8:size], self.buffer[size:]
+            if sender == 1 and opcode == 0:  # wl_display.error
+                raise RuntimeError("Wayland error: " + body[12:].split(b"\0")[0].decode(errors="replace"))
+            if sender == callback:
+                return events
+            events.append((sender, opcode, body))
+
+    def move(self, x, y):
+        # pointer_motion_absolute, in 24.8 fixed point
+        self.send(self.fake, 9, struct.pack("<ii", int(x * 256), int(y * 256)))
+        self.roundtrip()
+
+    def close(self):
+        self.socket.close()
+
+
+class KWinVirtual(Compositor):
+    """KWin on its virtual backend, frames through its own screenshot
+    interface with the pointer drawn in (include-cursor). kwin_wayland
+    carries a file capability (cap_sys_resource) that cannot be granted in
+    a container: a copy without it runs. Its platform plugin loads only in a
+    program named kwin_wayland, so the copy keeps the name."""
+
+    name = "kwin"
+    size = (1024, 768)
+    background_place = (1000, 740)
+    display = "wayland-quillomere"
+    binary = "/usr/bin/kwin_wayland"
+
+    def start(self):
+        import dbus
+        folder = os.path.join(self.session.folder, "kwin-bin")
+        os.makedirs(folder, exist_ok=True)
+        copy = os.path.join(folder, "kwin_wayland")
+        subprocess.run(self.command(["cp", self.binary, copy]), check=True)
+        env = dict(self.base_env(), KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
+                   XDG_CURRENT_DESKTOP="KDE")
+        self.kwin = self.spawn([copy, "--virtual", "--width", str(self.size[0]), "--height", str(self.size[1]),
+                                "--socket", self.display, "--no-lockscreen", "--no-global-shortcuts",
+                                "--no-kactivities"], env=env)
+        self.connection = dbus.bus.BusConnection(self.session.address)
+        if not wait_for(lambda: self.kwin.poll() is not None or
+                        self.connection.name_has_owner("org.kde.KWin.ScreenShot2"), 20) or self.kwin.poll() is not None:
+            raise RuntimeError("KWin did not start: " + self.read_log())
+        self.pointer = FakePointer(os.path.join(self.runtime, self.display))
+        self.take_background()
+        return self
+
+    def stop(self):
+        if getattr(self, "pointer", None):
+            self.pointer.close()
+        super().stop()
+
+    @property
+    def env(self):
+        return dict(self.base_env(), WAYLAND_DISPLAY=self.display, XDG_SESSION_TYPE="wayland",
+                    XDG_CURRENT_DESKTOP="KDE")
+
+    def frame(self, x, y):
+        import dbus
+        self.pointer.move(x + 1, y)
+        self.pointer.move(x, y)
+        read, write = os.pipe()
+        try:
+            shooter = self.connection.get_object("org.kde.KWin.ScreenShot2", "/org/kde/KWin/ScreenShot2")
+            result = shooter.CaptureArea(0, 0, dbus.UInt32(self.size[0]), dbus.UInt32(self.size[1]),
+                                         {"include-cursor": True, "native-resolution": True},
+                                         dbus.types.UnixFd(write), dbus_interface="org.kde.KWin.ScreenShot2")
+        finally:
+            os.close(write)
+        with os.fdopen(read, "rb") as pipe:
+            data = pipe.read()
+        width, height, stride = int(result["width"]), int(result["height"]), int(result["stride"])
+        # QImage::Format_ARGB32_Premultiplied (6) or Format_RGB32 (4): BGRA in memory.
+        if int(result["format"]) not in (4, 5, 6) or len(data) < stride * height:
+            raise RuntimeError("a screenshot of format %d and %d bytes" % (int(result["format"]), len(data)))
+        rgb = bytearray(width * height * 3)
+        for row in range(height):
+            line = data[row * stride:row * stride + width * 4]
+            rgb[row * width * 3 + 0:(row + 1) * width * 3:3] = line[2::4]
+            rgb[row * width * 3 + 1:(row + 1) * width * 3:3] = line[1::4]
+            rgb[row * width * 3 + 2:(row + 1) * width * 3:3] = line[0::4]
+        return Frame(width, height, bytes(rgb))

@@ -129,5 +129,28 @@ class Mutter(GSettingsDesktop):
         self.check_no_theme()
 
 
+class PlasmaDesktop(FramesSession):
+    """The user's theme in kcminputrc, as Plasma keeps it; no Plasma tool
+    here (kwin-wayland alone), so the program writes the file and tells KWin
+    through KGlobalSettings."""
+
+    def set_users_theme(self, name):
+        os.makedirs(os.path.join(self.home, ".config"), exist_ok=True)
+        with open(os.path.join(self.home, ".config", "kcminputrc"), "w", encoding="utf-8") as f:
+            f.write("[Mouse]\ncursorTheme=%s\n" % name)
+
+    def make_compositor(self):
+        return compositor_frames.KWinVirtual(self.session)
+
+
+@unittest.skipUnless(shutil.which("kwin_wayland"), "needs kwin-wayland (scripts/install-deps.sh)")
+class KWin(PlasmaDesktop):
+    def test_the_moon_while_it_runs_and_the_users_arrow_after_every_way_out(self):
+        self.check_every_way_out()
+
+    def test_with_no_theme_the_frames_show_the_users_arrow(self):
+        self.check_no_theme()
+
+
 if __name__ == "__main__":
     unittest.main()
