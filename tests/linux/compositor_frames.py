@@ -75,6 +75,8 @@ def theme_cursor(theme, name, size, icons=("/usr/share/icons",)):
                             queue.extend(n.strip() for n in line[len("Inherits="):].split(",") if n.strip())
             except OSError:
                 pass
+        if not queue and "default" not in seen:
+            queue.append("default")  # where libXcursor goes last
     raise FileNotFoundError("no %s in %s (searched %s)" % (name, theme, ", ".join(seen)))
 
 
@@ -133,6 +135,29 @@ def nearest_place(frame, background, cursor, x, y, straight, reach=12):
 TOLERANCE = 6
 
 
+class Chroot:
+    """Runs commands in a chroot with /tmp (the tests' folders, the X
+    sockets) and the given folders at their own paths, each in a mount
+    namespace of its own: the mounts end with the command, so none outlives
+    a test, and nothing under the chroot reaches into the host's folders."""
+
+    SCRIPT = ('root=$1; shift; n=$1; shift; '
+              'mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" && mount --rbind /sys "$root/sys" '
+              '&& mount --rbind /tmp "$root/tmp" || exit 125; '
+              'while [ "$n" -gt 0 ]; do mkdir -p "$root$1" && mount --bind "$1" "$root$1" || exit 125; '
+              'shift; n=$((n - 1)); done; exec chroot "$root" "$@"')
+
+    def __init__(self, path, *shared):
+        self.path, self.shared = path, shared
+
+    def command(self, args):
+        return ["unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c", self.SCRIPT, "sh",
+                self.path, str(len(self.shared)), *self.shared, *args]
+
+    def icons(self):
+        return (os.path.join(self.path, "usr/share/icons"),)
+
+
 class PrivateSession:
     """A HOME, a runtime folder and a session bus of their own, for the
     compositor, the program and the settings daemons the bus starts. One
@@ -171,6 +196,7 @@ class Compositor:
     """What every compositor here offers; subclasses start and read one."""
 
     name = "compositor"
+    arrow = "left_ptr"  # the name it asks the theme for; "default" where it takes CSS names
     straight = False  # how it reads an Xcursor's pixels (see worst_difference)
     size = (0, 0)
     background_place = (0, 0)
@@ -336,6 +362,17 @@ class MutterHeadless(Compositor):
             raise RuntimeError("no frame from the screencast (%d bytes): %s" % (
                 len(result.stdout), result.stderr.decode(errors="replace")))
         return Frame(width, height, result.stdout)
+
+
+class Mutter48(MutterHeadless):
+    """Debian 13's mutter, the same way. It blends an Xcursor's pixels as the
+    premultiplied alpha they are, and asks the theme for the CSS names
+    (`default` for the arrow) that its clients hand it through the
+    cursor-shape protocol."""
+
+    name = "mutter 48"
+    straight = False
+    arrow = "default"
 
 
 class FakePointer:

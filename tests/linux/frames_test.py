@@ -17,7 +17,10 @@ import dbus
 import compositor_frames
 from e2e_session import BIN, PROGRAM, SIZE, expected_phase, wait_until
 
-USER_THEME = "DMZ-White"  # not the compositors' own default (Adwaita, breeze): its return is the user's
+# The user's own theme, in their ~/.icons: DMZ-White's arrow under both the
+# old name and the CSS one (which DMZ-White lacks), so that its return is
+# told from the compositors' own fallback (Adwaita, breeze).
+USER_THEME = "Users-DMZ"
 PLACE = (400, 300)
 ARTIFACTS = os.environ.get("QUILLOMERE_ARTIFACTS")
 
@@ -32,13 +35,20 @@ class FramesSession(unittest.TestCase):
         self.session = compositor_frames.PrivateSession(self.dir, self.root())
         self.addCleanup(self.session.stop)
         self.home = self.session.home
+        theme = os.path.join(self.home, ".icons", USER_THEME)
+        os.makedirs(os.path.join(theme, "cursors"))
+        with open(os.path.join(theme, "index.theme"), "w", encoding="utf-8") as f:
+            f.write("[Icon Theme]\nName=%s\nInherits=DMZ-White\n" % USER_THEME)
+        icons = self.session.root.icons() if self.session.root else ("/usr/share/icons",)
+        shutil.copy(os.path.join(icons[0], "DMZ-White", "cursors", "left_ptr"), os.path.join(theme, "cursors", "default"))
         self.connection = dbus.bus.BusConnection(self.session.address)
         self.addCleanup(self.connection.close)
         self.set_users_theme(USER_THEME)
         self.compositor = self.make_compositor()
         self.addCleanup(self.compositor.stop)
         self.compositor.start()
-        self.arrow = compositor_frames.theme_cursor(USER_THEME, "left_ptr", SIZE)
+        self.arrow = compositor_frames.theme_cursor(USER_THEME, self.compositor.arrow, SIZE,
+                                                    (os.path.join(self.home, ".icons"),) + icons)
 
     def root(self):
         return None
@@ -57,7 +67,7 @@ class FramesSession(unittest.TestCase):
         return dict(self.compositor.env, TZ="UTC", XCURSOR_SIZE=str(SIZE))
 
     def start(self, *options):
-        program = subprocess.Popen([PROGRAM, *options], env=self.program_env(), stdout=subprocess.DEVNULL,
+        program = subprocess.Popen(self.session.command([PROGRAM, *options]), env=self.program_env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True)
         self.addCleanup(self._stop, program)
         # Its name on the bus comes before its first change of the theme.
@@ -93,7 +103,8 @@ class FramesSession(unittest.TestCase):
                 program = self.start()
                 self.assert_shows(self.moons(), "the Moon while it runs")
                 if sent is None:
-                    subprocess.run([PROGRAM, "--quit"], env=self.program_env(), check=True, timeout=15)
+                    subprocess.run(self.session.command([PROGRAM, "--quit"]), env=self.program_env(), check=True,
+                                   timeout=15)
                 else:
                     program.send_signal(sent)
                 self.assertEqual(self.end(program)[0], status)
@@ -150,6 +161,36 @@ class KWin(PlasmaDesktop):
 
     def test_with_no_theme_the_frames_show_the_users_arrow(self):
         self.check_no_theme()
+
+
+class Trixie:
+    """The compositors of Debian 13 in chroots that trixie_chroot.sh makes (and
+    keeps), the program built here run inside unchanged."""
+
+    desktop = None
+    ways_out = (("SIGTERM", signal.SIGTERM, 0), ("kill -9", signal.SIGKILL, -9))
+
+    def root(self):
+        made = subprocess.run(["bash", os.path.join(os.path.dirname(os.path.abspath(__file__)), "trixie_chroot.sh"),
+                               self.desktop], capture_output=True, text=True)
+        if made.returncode == 3:
+            self.skipTest("no Debian 13 chroot for %s: %s" % (self.desktop, made.stderr.strip()))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        return compositor_frames.Chroot(made.stdout.strip(), os.path.realpath(BIN))
+
+    def test_the_moon_while_it_runs_and_the_users_arrow_after_sigterm_and_kill(self):
+        self.check_every_way_out(self.ways_out)
+
+    def test_with_no_theme_the_frames_show_the_users_arrow(self):
+        self.check_no_theme()
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")
+class TrixieMutter(Trixie, GSettingsDesktop):
+    desktop = "mutter"
+
+    def make_compositor(self):
+        return compositor_frames.Mutter48(self.session)
 
 
 if __name__ == "__main__":
