@@ -4,18 +4,22 @@ runs, and the user's own arrow after every way out.
 
 Each test has its own HOME (a real dconf keeps its database there), its own
 session bus and runtime folder, and its own compositor."""
+import json
 import os
+import queue
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 import unittest
 
 import dbus
 
 import compositor_frames
-from e2e_session import BIN, PROGRAM, SIZE, expected_phase, wait_until
+from e2e_session import BIN, HOST, PROGRAM, SIZE, WAIT, expected_phase, wait_until
 
 # The user's own theme, in their ~/.icons: DMZ-White's arrow under both the
 # old name and the CSS one (which DMZ-White lacks), so that its return is
@@ -23,6 +27,49 @@ from e2e_session import BIN, PROGRAM, SIZE, expected_phase, wait_until
 USER_THEME = "Users-DMZ"
 PLACE = (400, 300)
 ARTIFACTS = os.environ.get("QUILLOMERE_ARTIFACTS")
+
+
+class Tray:
+    """The tests' tray host on the session's bus, and the user's click on the
+    program's 終了 in the menu it shows."""
+
+    def __init__(self, session):
+        self.host = subprocess.Popen([sys.executable, HOST], env=session.env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        if json.loads(self.host.stdout.readline()) != {"ready": True}:
+            raise RuntimeError("the tray host did not start")
+        threading.Thread(target=lambda out, lines: [lines.put(json.loads(line)) for line in out],
+                         args=(self.host.stdout, self.lines), daemon=True).start()
+
+    def forget(self):
+        """Drops the registrations heard so far (those of earlier starts)."""
+        while not self.lines.empty():
+            self.lines.get()
+
+    def registered(self):
+        """The service of the next item that registers."""
+        deadline = time.monotonic() + WAIT
+        while True:
+            record = self.lines.get(timeout=max(0, deadline - time.monotonic()))
+            if "registered" in record:
+                return record["registered"]
+
+    def click_end(self, connection, service):
+        item = connection.get_object(service, "/StatusNotifierItem")
+        path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface=dbus.PROPERTIES_IFACE)
+        menu = dbus.Interface(connection.get_object(service, path), "com.canonical.dbusmenu")
+        _, (_, _, children) = menu.GetLayout(0, -1, [])
+        ends = [int(child[0]) for child in children if child[1].get("label") in ("終了", "Exit")]
+        if len(ends) != 1:
+            raise AssertionError("no one 終了 in the menu: %r" % (children,))
+        menu.AboutToShow(0)
+        menu.Event(ends[0], "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+    def stop(self):
+        self.host.stdin.close()
+        self.host.wait()
+        self.host.stdout.close()
 
 
 class FramesSession(unittest.TestCase):
@@ -93,16 +140,24 @@ class FramesSession(unittest.TestCase):
         self.assertIsNone(self.compositor.shows(cursors, *PLACE, timeout=timeout), what)
 
     # The table every compositor runs: each way out, and the sanity case.
-    WAYS_OUT = (("SIGTERM", signal.SIGTERM, 0), ("SIGINT", signal.SIGINT, 0), ("kill -9", signal.SIGKILL, -9),
-                ("--quit", None, 0))
+    WAYS_OUT = (("終了 in the tray", "tray", 0), ("SIGTERM", signal.SIGTERM, 0), ("SIGINT", signal.SIGINT, 0),
+                ("kill -9", signal.SIGKILL, -9), ("--quit", "--quit", 0))
 
     def check_every_way_out(self, ways=WAYS_OUT):
         self.assert_shows([self.arrow], "the user's arrow before the start")
+        tray = None
         for what, sent, status in ways:
             with self.subTest(way_out=what):
+                if sent == "tray" and tray is None:
+                    tray = Tray(self.session)
+                    self.addCleanup(tray.stop)
+                if tray:
+                    tray.forget()
                 program = self.start()
                 self.assert_shows(self.moons(), "the Moon while it runs")
-                if sent is None:
+                if sent == "tray":
+                    tray.click_end(self.connection, tray.registered())
+                elif sent == "--quit":
                     subprocess.run(self.session.command([PROGRAM, "--quit"]), env=self.program_env(), check=True,
                                    timeout=15)
                 else:
@@ -168,7 +223,7 @@ class Trixie:
     keeps), the program built here run inside unchanged."""
 
     desktop = None
-    ways_out = (("SIGTERM", signal.SIGTERM, 0), ("kill -9", signal.SIGKILL, -9))
+    ways_out = (("終了 in the tray", "tray", 0), ("SIGTERM", signal.SIGTERM, 0), ("kill -9", signal.SIGKILL, -9))
 
     def root(self):
         made = subprocess.run(["bash", os.path.join(os.path.dirname(os.path.abspath(__file__)), "trixie_chroot.sh"),
@@ -178,7 +233,7 @@ class Trixie:
         self.assertEqual(made.returncode, 0, made.stderr)
         return compositor_frames.Chroot(made.stdout.strip(), os.path.realpath(BIN))
 
-    def test_the_moon_while_it_runs_and_the_users_arrow_after_sigterm_and_kill(self):
+    def test_the_moon_while_it_runs_and_the_users_arrow_after_the_tray_sigterm_and_kill(self):
         self.check_every_way_out(self.ways_out)
 
     def test_with_no_theme_the_frames_show_the_users_arrow(self):

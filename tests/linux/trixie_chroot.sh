@@ -27,7 +27,7 @@ case "$desktop" in
   # Frames through grim (-c draws the pointer); sway refuses root, so a user.
   sway) packages=(sway grim passwd) ;;
   # KWin's pointer read from the X server its X11-windowed backend draws on.
-  kwin) packages=(kwin-wayland) ;;
+  kwin) packages=(kwin-wayland libegl-mesa0 libgl1-mesa-dri) ;;
   *) echo "trixie_chroot.sh: no desktop $desktop (mutter, sway or kwin)" >&2; exit 2 ;;
 esac
 packages=("${common[@]}" "${packages[@]}")
