@@ -513,3 +513,90 @@ class KWinVirtual(Compositor):
             rgb[row * width * 3 + 1:(row + 1) * width * 3:3] = line[1::4]
             rgb[row * width * 3 + 2:(row + 1) * width * 3:3] = line[0::4]
         return Frame(width, height, bytes(rgb))
+
+
+def read_ppm(path):
+    """A binary PPM (P6, 8 bits) as a Frame."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError(path + " is no 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return Frame(width, height, data[position + 1:position + 1 + width * height * 3])
+
+
+class KWinX11Windowed(Compositor):
+    """KWin on its X11-windowed backend, in a window on an Xvfb of the
+    test's own: the one way KWin 6 draws here without a GPU (its virtual
+    backend then offers no screenshot). The X server shows KWin's pointer
+    as the cursor of that window, so a frame is the Xvfb's screen with the
+    cursor XFixes reports drawn in (quillomere-x11-probe), and the pointer
+    is moved by warping the X pointer over the window."""
+
+    name = "kwin 6"
+    size = (800, 600)
+    background_place = (780, 580)
+    display = "wayland-quillomere"
+    binary = "/usr/bin/kwin_wayland"
+
+    def __init__(self, session, probe):
+        super().__init__(session)
+        self.probe = probe
+
+    def start(self):
+        import dbus
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.size,
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        self.processes.append(self.xvfb)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start: " + self.read_log())
+        self.x_env = {"PATH": "/usr/bin:/bin", "DISPLAY": ":" + number}
+        # As for the virtual backend: a copy without the file capability.
+        folder = os.path.join(self.session.folder, "kwin-bin")
+        os.makedirs(folder, exist_ok=True)
+        copy = os.path.join(folder, "kwin_wayland")
+        subprocess.run(self.command(["cp", self.binary, copy]), check=True)
+        self.kwin = self.spawn([copy, "--x11-display", ":" + number, "--width", str(self.size[0]),
+                                "--height", str(self.size[1]), "--socket", self.display, "--no-lockscreen",
+                                "--no-global-shortcuts", "--no-kactivities"],
+                               env=dict(self.base_env(), XDG_CURRENT_DESKTOP="KDE"))
+        connection = dbus.bus.BusConnection(self.session.address)
+        try:
+            if not wait_for(lambda: self.kwin.poll() is not None or connection.name_has_owner("org.kde.KWin"), 20) \
+                    or self.kwin.poll() is not None:
+                raise RuntimeError("KWin did not start: " + self.read_log())
+        finally:
+            connection.close()
+        # Its window takes the whole screen of the Xvfb (no window manager
+        # there to place it elsewhere).
+        if not wait_for(lambda: self.kwin.poll() is not None or b"KDE Wayland Compositor" in subprocess.run(
+                ["xwininfo", "-root", "-children"], env=self.x_env, capture_output=True).stdout, 10):
+            raise RuntimeError("KWin opened no window on the Xvfb: " + self.read_log())
+        self.take_background()
+        return self
+
+    @property
+    def env(self):
+        return dict(self.base_env(), WAYLAND_DISPLAY=self.display, XDG_SESSION_TYPE="wayland",
+                    XDG_CURRENT_DESKTOP="KDE")
+
+    def frame(self, x, y):
+        for place in ((x + 1, y), (x, y)):
+            subprocess.run([self.probe, "warp", *map(str, place)], env=self.x_env, check=True, timeout=10)
+        path = os.path.join(self.session.folder, "frame.ppm")
+        subprocess.run([self.probe, "screenshot", path], env=self.x_env, check=True, timeout=10)
+        return read_ppm(path)

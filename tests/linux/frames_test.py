@@ -19,12 +19,14 @@ import unittest
 import dbus
 
 import compositor_frames
-from e2e_session import BIN, HOST, PROGRAM, SIZE, WAIT, expected_phase, wait_until
+from e2e_session import BIN, HOST, PROBE, PROGRAM, SIZE, WAIT, expected_phase, wait_until
 
-# The user's own theme, in their ~/.icons: DMZ-White's arrow under both the
-# old name and the CSS one (which DMZ-White lacks), so that its return is
-# told from the compositors' own fallback (Adwaita, breeze).
+# The user's own theme, in their ~/.icons: DMZ-Black's arrow under both the
+# old name and the CSS one (which DMZ-Black lacks), so that its return is
+# told from the compositors' own fallbacks (Adwaita, breeze, a white arrow
+# where neither is installed).
 USER_THEME = "Users-DMZ"
+BASE_THEME = "DMZ-Black"
 PLACE = (400, 300)
 ARTIFACTS = os.environ.get("QUILLOMERE_ARTIFACTS")
 
@@ -85,9 +87,9 @@ class FramesSession(unittest.TestCase):
         theme = os.path.join(self.home, ".icons", USER_THEME)
         os.makedirs(os.path.join(theme, "cursors"))
         with open(os.path.join(theme, "index.theme"), "w", encoding="utf-8") as f:
-            f.write("[Icon Theme]\nName=%s\nInherits=DMZ-White\n" % USER_THEME)
+            f.write("[Icon Theme]\nName=%s\nInherits=%s\n" % (USER_THEME, BASE_THEME))
         icons = self.session.root.icons() if self.session.root else ("/usr/share/icons",)
-        shutil.copy(os.path.join(icons[0], "DMZ-White", "cursors", "left_ptr"), os.path.join(theme, "cursors", "default"))
+        shutil.copy(os.path.join(icons[0], BASE_THEME, "cursors", "left_ptr"), os.path.join(theme, "cursors", "default"))
         self.connection = dbus.bus.BusConnection(self.session.address)
         self.addCleanup(self.connection.close)
         self.set_users_theme(USER_THEME)
@@ -246,6 +248,15 @@ class TrixieMutter(Trixie, GSettingsDesktop):
 
     def make_compositor(self):
         return compositor_frames.Mutter48(self.session)
+
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")
+class TrixieKWin(Trixie, PlasmaDesktop):
+    desktop = "kwin"
+
+    def make_compositor(self):
+        return compositor_frames.KWinX11Windowed(self.session, PROBE)
 
 
 if __name__ == "__main__":
