@@ -375,12 +375,11 @@ class Mutter48(MutterHeadless):
     arrow = "default"
 
 
-class FakePointer:
-    """KWin's fake input (org_kde_kwin_fake_input), spoken straight over the
-    Wayland socket: its pointer device is what makes KWin show a pointer at
-    all, and its absolute motion moves it. The wire format is small enough
-    not to need a client library: each message is the object, the size and
-    opcode, then the arguments in 32-bit words."""
+class WaylandClient:
+    """A Wayland client spoken straight over the socket, for the one or two
+    requests a test sends (a pointer device of its own): the wire format is
+    small enough not to need a client library. Each message is the object,
+    the size and opcode, then the arguments in 32-bit words."""
 
     def __init__(self, socket_path):
         import socket
@@ -388,22 +387,23 @@ class FakePointer:
         self.socket.connect(socket_path)
         self.buffer = b""
         self.next_id = 2
-        registry = self.new_id()
-        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
-        globals_ = {}
+        self.registry = self.new_id()
+        self.send(1, 1, struct.pack("<I", self.registry))  # wl_display.get_registry
+        self.globals = {}
         for sender, opcode, body in self.roundtrip():
-            if sender == registry and opcode == 0:  # wl_registry.global
+            if sender == self.registry and opcode == 0:  # wl_registry.global
                 name, length = struct.unpack_from("<II", body)
                 interface = body[8:8 + length - 1].decode()
-                globals_[interface] = (name, struct.unpack_from("<I", body, 8 + (length + 3) // 4 * 4)[0])
-        if "org_kde_kwin_fake_input" not in globals_:
-            raise RuntimeError("the compositor offers no fake input: " + ", ".join(sorted(globals_)))
-        name, _ = globals_["org_kde_kwin_fake_input"]
-        self.fake = self.new_id()
-        self.send(registry, 0, struct.pack("<I", name) + self.string("org_kde_kwin_fake_input") +
-                  struct.pack("<II", 4, self.fake))
-        self.send(self.fake, 0, self.string("quillomere tests") + self.string("moves the pointer"))  # authenticate
-        self.roundtrip()
+                self.globals[interface] = (name, struct.unpack_from("<I", body, 8 + (length + 3) // 4 * 4)[0])
+
+    def bind(self, interface, version):
+        if interface not in self.globals:
+            raise RuntimeError("the compositor offers no %s: %s" % (interface, ", ".join(sorted(self.globals))))
+        name, offered = self.globals[interface]
+        object_id = self.new_id()
+        self.send(self.registry, 0, struct.pack("<I", name) + self.string(interface) +
+                  struct.pack("<II", min(version, offered), object_id))
+        return object_id
 
     def new_id(self):
         self.next_id += 1
@@ -437,13 +437,43 @@ class FakePointer:
                 return events
             events.append((sender, opcode, body))
 
+    def close(self):
+        self.socket.close()
+
+
+class FakePointer(WaylandClient):
+    """KWin's fake input (org_kde_kwin_fake_input): its pointer device is
+    what makes KWin show a pointer at all, and its absolute motion moves it."""
+
+    def __init__(self, socket_path):
+        super().__init__(socket_path)
+        self.fake = self.bind("org_kde_kwin_fake_input", 4)
+        self.send(self.fake, 0, self.string("quillomere tests") + self.string("moves the pointer"))  # authenticate
+        self.roundtrip()
+
     def move(self, x, y):
         # pointer_motion_absolute, in 24.8 fixed point
         self.send(self.fake, 9, struct.pack("<ii", int(x * 256), int(y * 256)))
         self.roundtrip()
 
-    def close(self):
-        self.socket.close()
+
+class VirtualPointer(WaylandClient):
+    """A wlroots virtual pointer (zwlr_virtual_pointer_v1), what wayvnc
+    gives a headless sway: without a pointer device sway draws no pointer."""
+
+    def __init__(self, socket_path, size):
+        super().__init__(socket_path)
+        self.size = size
+        manager = self.bind("zwlr_virtual_pointer_manager_v1", 1)
+        self.pointer = self.new_id()
+        self.send(manager, 0, struct.pack("<II", 0, self.pointer))  # create_virtual_pointer, the default seat
+        self.roundtrip()
+
+    def move(self, x, y):
+        # motion_absolute (time, x, y, x_extent, y_extent), then frame
+        self.send(self.pointer, 1, struct.pack("<5I", int(time.monotonic() * 1000) & 0xFFFFFFFF, x, y, *self.size))
+        self.send(self.pointer, 4, b"")
+        self.roundtrip()
 
 
 class KWinVirtual(Compositor):
@@ -599,4 +629,60 @@ class KWinX11Windowed(Compositor):
             subprocess.run([self.probe, "warp", *map(str, place)], env=self.x_env, check=True, timeout=10)
         path = os.path.join(self.session.folder, "frame.ppm")
         subprocess.run([self.probe, "screenshot", path], env=self.x_env, check=True, timeout=10)
+        return read_ppm(path)
+
+
+class SwayHeadless(Compositor):
+    """sway on wlroots' headless backend, its config the user's (the caller
+    writes it), frames through grim with the pointer drawn in (-c), the
+    pointer a wlroots virtual pointer."""
+
+    name = "sway"
+    arrow = "default"
+    size = (800, 600)
+    background_place = (780, 580)
+
+    def __init__(self, session, config):
+        super().__init__(session)
+        self.config = config
+
+    def start(self):
+        env = dict(self.base_env(), WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.sway = self.spawn(["sway", "-c", self.config], env=env)
+
+        def sockets():
+            if self.sway.poll() is not None:
+                return True
+            names = os.listdir(self.runtime)
+            wayland = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
+            return wayland and ipc and (wayland[0], os.path.join(self.runtime, ipc[0]))
+        found = wait_for(sockets, 20)
+        if found is True or not found or self.sway.poll() is not None:
+            raise RuntimeError("sway did not start: " + self.read_log())
+        self.display, self.ipc = found
+        self.pointer = VirtualPointer(os.path.join(self.runtime, self.display), self.size)
+        self.take_background()
+        return self
+
+    def stop(self):
+        if getattr(self, "pointer", None):
+            self.pointer.close()
+        super().stop()
+
+    @property
+    def env(self):
+        return dict(self.base_env(), WAYLAND_DISPLAY=self.display, SWAYSOCK=self.ipc, XDG_SESSION_TYPE="wayland",
+                    XDG_CURRENT_DESKTOP="sway")
+
+    def frame(self, x, y):
+        self.pointer.move(x + 1, y)
+        self.pointer.move(x, y)
+        result = subprocess.run(self.command(["grim", "-t", "ppm", "-c", "-"]), env=self.env, capture_output=True,
+                                timeout=30)
+        if result.returncode != 0:
+            raise RuntimeError("grim took no frame: " + result.stderr.decode(errors="replace"))
+        path = os.path.join(self.session.folder, "frame.ppm")
+        with open(path, "wb") as f:
+            f.write(result.stdout)
         return read_ppm(path)

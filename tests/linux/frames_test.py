@@ -259,5 +259,25 @@ class TrixieKWin(Trixie, PlasmaDesktop):
         return compositor_frames.KWinX11Windowed(self.session, PROBE)
 
 
+
+class SwayDesktop(FramesSession):
+    """The user's theme in their sway config, as sway users keep it."""
+
+    def set_users_theme(self, name):
+        self.config = os.path.join(self.home, ".config", "sway", "config")
+        os.makedirs(os.path.dirname(self.config), exist_ok=True)
+        with open(self.config, "w", encoding="utf-8") as f:
+            f.write("output HEADLESS-1 resolution 800x600\nxwayland disable\nseat * xcursor_theme %s %d\n" % (
+                name, SIZE))
+
+    def make_compositor(self):
+        return compositor_frames.SwayHeadless(self.session, self.config)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")
+class TrixieSway(Trixie, SwayDesktop):
+    desktop = "sway"
+
+
 if __name__ == "__main__":
     unittest.main()
