@@ -9,7 +9,8 @@
 # a second run, or a second CI run on the same machine, reuses them. Each is
 # made in a folder of its own and renamed into place when complete, so a run
 # cut short leaves nothing half made; a change of its package list makes it
-# again. Exit status 3 when it cannot be made (no network, no mmdebstrap).
+# again. Exit status 3 when it cannot be made here (no mmdebstrap, the mirror
+# out of reach); any other failure is 1, with the end of mmdebstrap's log.
 set -euo pipefail
 
 desktop=${1:?usage: trixie_chroot.sh mutter|sway|kwin}
@@ -24,10 +25,12 @@ common=(dbus libasan8 libubsan1 libx11-6 libxfixes3 libxcursor1 libxi6 libglib2.
 case "$desktop" in
   # Frames through a PipeWire screencast, as on Debian 12.
   mutter) packages=(mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base) ;;
-  # Frames through grim (-c draws the pointer); sway refuses root, so a user.
-  sway) packages=(sway grim passwd) ;;
-  # KWin's pointer read from the X server its X11-windowed backend draws on.
-  kwin) packages=(kwin-wayland libegl-mesa0 libgl1-mesa-dri) ;;
+  # Frames through grim (-c draws the pointer).
+  sway) packages=(sway grim) ;;
+  # KWin's pointer read from the X server its X11-windowed backend draws on
+  # (Mesa's software GL there); Plasma's own tool, which the program uses
+  # where it is installed, as on every Plasma desktop.
+  kwin) packages=(kwin-wayland libegl-mesa0 libgl1-mesa-dri plasma-workspace) ;;
   *) echo "trixie_chroot.sh: no desktop $desktop (mutter, sway or kwin)" >&2; exit 2 ;;
 esac
 packages=("${common[@]}" "${packages[@]}")
@@ -50,12 +53,16 @@ if ! command -v mmdebstrap >/dev/null; then
 fi
 work=$(mktemp -d "$cache/.$desktop.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+if ! /usr/lib/apt/apt-helper download-file "$mirror/dists/trixie/InRelease" "$work/InRelease" >/dev/null 2>&1; then
+  echo "trixie_chroot.sh: $mirror is out of reach" >&2
+  exit 3
+fi
 start=$(date +%s)
 # Quiet unless it fails: the log then says why.
 if ! mmdebstrap --variant=minbase --include="${list%,}" trixie "$work/root" "$mirror" >"$work/log" 2>&1; then
   echo "trixie_chroot.sh: cannot make the $desktop chroot:" >&2
   tail -n 15 "$work/log" >&2
-  exit 3
+  exit 1
 fi
 echo "$list" >"$work/root/.quillomere-packages"
 rm -rf "$target"
