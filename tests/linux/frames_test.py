@@ -164,9 +164,10 @@ class FramesSession(unittest.TestCase):
                                    timeout=15)
                 else:
                     program.send_signal(sent)
-                self.assertEqual(self.end(program)[0], status)
+                ended, err = self.end(program)
+                self.assertEqual(ended, status, err)
                 # After kill -9 the guard puts it back.
-                self.assert_shows([self.arrow], "the user's arrow after " + what)
+                self.assert_shows([self.arrow], "the user's arrow after %s (it said %r)" % (what, err))
 
     def check_no_theme(self):
         program = self.start("--no-theme")

@@ -28,9 +28,11 @@ case "$desktop" in
   # Frames through grim (-c draws the pointer).
   sway) packages=(sway grim) ;;
   # KWin's pointer read from the X server its X11-windowed backend draws on
-  # (Mesa's software GL there); Plasma's own tool, which the program uses
-  # where it is installed, as on every Plasma desktop.
-  kwin) packages=(kwin-wayland libegl-mesa0 libgl1-mesa-dri plasma-workspace) ;;
+  # (Mesa's software GL there). Without Plasma's own tool (plasma-workspace,
+  # twice the size): on a busy machine it often takes longer than the
+  # program waits for it (it binds itself to each CPU in turn as it starts),
+  # and the frames would then judge the load, not KWin.
+  kwin) packages=(kwin-wayland libegl-mesa0 libgl1-mesa-dri) ;;
   *) echo "trixie_chroot.sh: no desktop $desktop (mutter, sway or kwin)" >&2; exit 2 ;;
 esac
 packages=("${common[@]}" "${packages[@]}")
