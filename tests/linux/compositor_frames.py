@@ -12,7 +12,8 @@ sockets and files are the same on both sides.
 Pictures: Xcursor files read here (the format is small: a table of chunks,
 images of premultiplied ARGB), the best size picked as libXcursor picks it.
 Frames: raw RGB (mutter through PipeWire; decoding PNG here would take
-seconds a frame) or KWin's raw QImage.
+seconds a frame), KWin's raw QImage, or a PPM (grim; the X server KWin's
+X11-windowed backend draws on, read by quillomere-x11-probe).
 """
 import os
 import struct
@@ -95,8 +96,9 @@ class Frame:
         chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
                                     struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
         with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                    + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+            header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 1)) +
+                    chunk(b"IEND", b""))
 
 
 def worst_difference(frame, background, cursor, x, y, straight=False):

@@ -53,7 +53,10 @@ class Tray:
         """The service of the next item that registers."""
         deadline = time.monotonic() + WAIT
         while True:
-            record = self.lines.get(timeout=max(0, deadline - time.monotonic()))
+            try:
+                record = self.lines.get(timeout=max(0, deadline - time.monotonic()))
+            except queue.Empty:
+                raise AssertionError("the program registered no icon with the tray") from None
             if "registered" in record:
                 return record["registered"]
 
@@ -64,7 +67,7 @@ class Tray:
         _, (_, _, children) = menu.GetLayout(0, -1, [])
         ends = [int(child[0]) for child in children if child[1].get("label") in ("終了", "Exit")]
         if len(ends) != 1:
-            raise AssertionError("no one 終了 in the menu: %r" % (children,))
+            raise AssertionError("not one 終了 in the menu: %r" % (children,))
         menu.AboutToShow(0)
         menu.Event(ends[0], "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
 
@@ -89,7 +92,8 @@ class FramesSession(unittest.TestCase):
         with open(os.path.join(theme, "index.theme"), "w", encoding="utf-8") as f:
             f.write("[Icon Theme]\nName=%s\nInherits=%s\n" % (USER_THEME, BASE_THEME))
         icons = self.session.root.icons() if self.session.root else ("/usr/share/icons",)
-        shutil.copy(os.path.join(icons[0], BASE_THEME, "cursors", "left_ptr"), os.path.join(theme, "cursors", "default"))
+        shutil.copy(os.path.join(icons[0], BASE_THEME, "cursors", "left_ptr"),
+                    os.path.join(theme, "cursors", "default"))
         self.connection = dbus.bus.BusConnection(self.session.address)
         self.addCleanup(self.connection.close)
         self.set_users_theme(USER_THEME)
@@ -116,8 +120,8 @@ class FramesSession(unittest.TestCase):
         return dict(self.compositor.env, TZ="UTC", XCURSOR_SIZE=str(SIZE))
 
     def start(self, *options):
-        program = subprocess.Popen(self.session.command([PROGRAM, *options]), env=self.program_env(), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True)
+        program = subprocess.Popen(self.session.command([PROGRAM, *options]), env=self.program_env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.addCleanup(self._stop, program)
         # Its name on the bus comes before its first change of the theme.
         self.assertTrue(wait_until(lambda: program.poll() is not None or self.connection.name_has_owner(
@@ -251,14 +255,12 @@ class TrixieMutter(Trixie, GSettingsDesktop):
         return compositor_frames.Mutter48(self.session)
 
 
-
 @unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")
 class TrixieKWin(Trixie, PlasmaDesktop):
     desktop = "kwin"
 
     def make_compositor(self):
         return compositor_frames.KWinX11Windowed(self.session, PROBE)
-
 
 
 class SwayDesktop(FramesSession):
