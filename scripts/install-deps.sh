@@ -32,7 +32,7 @@ everything=(
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
   openbox i3-wm xsettingsd trayer sway chromium
   tint2 grim mako-notifier
-  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+  pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   kwin-wayland mmdebstrap
   dpkg-dev file lintian desktop-file-utils appstream man-db
