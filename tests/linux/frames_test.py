@@ -238,7 +238,14 @@ class Trixie:
         if made.returncode == 3:
             self.skipTest("no Debian 13 chroot for %s: %s" % (self.desktop, made.stderr.strip()))
         self.assertEqual(made.returncode, 0, made.stderr)
-        return compositor_frames.Chroot(made.stdout.strip(), os.path.realpath(BIN))
+        root = compositor_frames.Chroot(made.stdout.strip(), os.path.realpath(BIN))
+        # A library the program came to need since: said plainly, not as the
+        # program's failure to start.
+        linked = subprocess.run(root.command(["ldd", PROGRAM]), capture_output=True, text=True)
+        missing = [line.split()[0] for line in linked.stdout.splitlines() if "not found" in line]
+        self.assertEqual(missing, [], "the %s chroot lacks what the program loads: add the packages to "
+                                      "trixie_chroot.sh" % self.desktop)
+        return root
 
     def test_the_moon_while_it_runs_and_the_users_arrow_after_the_tray_sigterm_and_kill(self):
         self.check_every_way_out(self.ways_out)

@@ -20,7 +20,7 @@ mirror=${QUILLOMERE_TRIXIE_MIRROR:-http://deb.debian.org/debian}
 # What the program built on Debian 12 (with the sanitizers) loads, and the
 # user's theme the tests put back.
 common=(dbus libasan8 libubsan1 libx11-6 libxfixes3 libxcursor1 libxi6 libglib2.0-0t64 libjson-glib-1.0-0 libsystemd0
-  dmz-cursor-theme
+  libpangocairo-1.0-0 libcairo2 dmz-cursor-theme
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas)
 case "$desktop" in
   # Frames through a PipeWire screencast, as on Debian 12.
