@@ -247,6 +247,13 @@ class Compositor:
         under the pointer there."""
         self.background = self.frame(*self.background_place)
 
+    def settled_background(self):
+        """Takes the background again; true once it is the same as the last
+        one (a window that has drawn itself)."""
+        last = self.background
+        self.take_background()
+        return last is not None and last.rgb == self.background.rgb
+
     def shows(self, cursors, x, y, timeout=5.0):
         """Whether the pointer at (x, y) shows one of `cursors` within the
         timeout, frame after frame; the last frame is kept for the message."""
@@ -351,19 +358,33 @@ class MutterHeadless(Compositor):
         self.remote.NotifyPointerMotionAbsolute(self.stream, float(x), float(y))
 
     def frame(self, x, y):
-        # A toolkit sets its pointer at the next motion: one beside the place,
-        # then onto it.
-        self.move(x + 1, y)
-        self.move(x, y)
-        result = subprocess.run(self.command(
+        reader = subprocess.Popen(self.command(
             ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "num-buffers=1", "!", "videoconvert",
-             "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"]), env=self.base_env(), capture_output=True,
-            timeout=30)
+             "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"]), env=self.base_env(), stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 30
+        try:
+            while True:
+                # A toolkit sets its pointer at the next motion: one beside the
+                # place, then onto it. The stream sends a frame only for a
+                # change, which two motions within one of mutter's frames may
+                # not make: again, until a frame comes.
+                self.move(x + 1, y)
+                self.move(x, y)
+                try:
+                    out, err = reader.communicate(timeout=1)
+                    break
+                except subprocess.TimeoutExpired:
+                    if time.monotonic() > deadline:
+                        raise RuntimeError("no frame from the screencast within 30 s") from None
+        finally:
+            if reader.poll() is None:
+                reader.kill()
+                reader.communicate()
         width, height = self.size
-        if result.returncode != 0 or len(result.stdout) != width * height * 3:
-            raise RuntimeError("no frame from the screencast (%d bytes): %s" % (
-                len(result.stdout), result.stderr.decode(errors="replace")))
-        return Frame(width, height, result.stdout)
+        if reader.returncode != 0 or len(out) != width * height * 3:
+            raise RuntimeError("no frame from the screencast (%d bytes): %s" % (len(out), err.decode(errors="replace")))
+        return Frame(width, height, out)
 
 
 class Mutter48(MutterHeadless):

@@ -21,10 +21,10 @@ import dbus
 import compositor_frames
 from e2e_session import BIN, HOST, PROBE, PROGRAM, SIZE, WAIT, expected_phase, wait_until
 
-# The user's own theme, in their ~/.icons: DMZ-Black's arrow under both the
-# old name and the CSS one (which DMZ-Black lacks), so that its return is
-# told from the compositors' own fallbacks (Adwaita, breeze, a white arrow
-# where neither is installed).
+# The user's own theme, in their ~/.icons: DMZ-Black's arrow and I-beam
+# under both the old names and the CSS ones (which DMZ-Black lacks), so that
+# they are told from the compositors' own fallbacks (Adwaita, breeze, a
+# white arrow where neither is installed).
 USER_THEME = "Users-DMZ"
 BASE_THEME = "DMZ-Black"
 PLACE = (400, 300)
@@ -92,16 +92,17 @@ class FramesSession(unittest.TestCase):
         with open(os.path.join(theme, "index.theme"), "w", encoding="utf-8") as f:
             f.write("[Icon Theme]\nName=%s\nInherits=%s\n" % (USER_THEME, BASE_THEME))
         icons = self.session.root.icons() if self.session.root else ("/usr/share/icons",)
-        shutil.copy(os.path.join(icons[0], BASE_THEME, "cursors", "left_ptr"),
-                    os.path.join(theme, "cursors", "default"))
+        for old_name, css_name in (("left_ptr", "default"), ("xterm", "text")):
+            shutil.copy(os.path.join(icons[0], BASE_THEME, "cursors", old_name),
+                        os.path.join(theme, "cursors", css_name))
         self.connection = dbus.bus.BusConnection(self.session.address)
         self.addCleanup(self.connection.close)
         self.set_users_theme(USER_THEME)
         self.compositor = self.make_compositor()
         self.addCleanup(self.compositor.stop)
         self.compositor.start()
-        self.arrow = compositor_frames.theme_cursor(USER_THEME, self.compositor.arrow, SIZE,
-                                                    (os.path.join(self.home, ".icons"),) + icons)
+        self.icon_folders = (os.path.join(self.home, ".icons"),) + icons
+        self.arrow = compositor_frames.theme_cursor(USER_THEME, self.compositor.arrow, SIZE, self.icon_folders)
 
     def root(self):
         return None
@@ -135,12 +136,12 @@ class FramesSession(unittest.TestCase):
         self.assertNotIn("runtime error", err)
         return program.returncode, err
 
-    def assert_shows(self, cursors, what, timeout=5.0):
-        if self.compositor.shows(cursors, *PLACE, timeout=timeout) is None:
+    def assert_shows(self, cursors, what, timeout=5.0, place=PLACE):
+        if self.compositor.shows(cursors, *place, timeout=timeout) is None:
             keep = None
             if ARTIFACTS:
                 keep = os.path.join(ARTIFACTS, "frames", "%s-%s.png" % (self.id().split(".")[-1], int(time.time())))
-            self.fail("%s under %s: %s" % (what, self.compositor.name, self.compositor.describe(cursors, *PLACE, keep)))
+            self.fail("%s under %s: %s" % (what, self.compositor.name, self.compositor.describe(cursors, *place, keep)))
 
     def assert_not_shown(self, cursors, what, timeout=1.0):
         self.assertIsNone(self.compositor.shows(cursors, *PLACE, timeout=timeout), what)
@@ -260,6 +261,37 @@ class TrixieMutter(Trixie, GSettingsDesktop):
 
     def make_compositor(self):
         return compositor_frames.Mutter48(self.session)
+
+    def test_over_a_gtk4_window_the_moon_and_the_users_text_cursor_then_the_users_arrow(self):
+        # GTK 4 hands mutter the shapes' names (cursor-shape protocol): the
+        # arrow is the Moon, every other shape the user's.
+        script = os.path.join(self.dir, "gtk4_window.py")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk4_window.py"), script)
+        window = subprocess.Popen(self.session.command(["python3", script]), env=dict(self.program_env(),
+                                  GTK_A11Y="none"), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: (window.stdin.close(), window.wait(), window.stdout.close()))
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(line.split()) for line in window.stdout], daemon=True).start()
+        places = {}
+        for _ in range(2):
+            try:
+                name, x, y = lines.get(timeout=15)
+            except queue.Empty:
+                self.fail("the GTK 4 window did not show")
+            places[name] = (int(x), int(y))
+        # What is under the pointer once the window has drawn itself.
+        desktop = self.compositor.background.rgb
+        self.assertTrue(wait_until(lambda: self.compositor.settled_background() and
+                                   self.compositor.background.rgb != desktop, 10),
+                        "the GTK 4 window did not draw itself, or kept changing")
+        text = compositor_frames.theme_cursor(USER_THEME, "text", SIZE, self.icon_folders)
+        program = self.start()
+        self.assert_shows(self.moons(), "the Moon over a GTK 4 window", place=places["area"])
+        self.assert_shows([text], "the user's I-beam over a GTK 4 entry", place=places["entry"])
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end(program)[0], 0)
+        self.assert_shows([self.arrow], "the user's arrow over a GTK 4 window after SIGTERM", place=places["area"])
 
 
 @unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")

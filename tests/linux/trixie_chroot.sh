@@ -24,7 +24,8 @@ common=(dbus libasan8 libubsan1 libx11-6 libxfixes3 libxcursor1 libxi6 libglib2.
   libglib2.0-bin dconf-service dconf-gsettings-backend gsettings-desktop-schemas)
 case "$desktop" in
   # Frames through a PipeWire screencast, as on Debian 12.
-  mutter) packages=(mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base) ;;
+  mutter) packages=(mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
+    python3-gi gir1.2-gtk-4.0) ;;
   # Frames through grim (-c draws the pointer).
   sway) packages=(sway grim) ;;
   # KWin's pointer read from the X server its X11-windowed backend draws on
