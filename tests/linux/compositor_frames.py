@@ -358,11 +358,20 @@ class MutterHeadless(Compositor):
         self.remote.NotifyPointerMotionAbsolute(self.stream, float(x), float(y))
 
     def frame(self, x, y):
+        # Up to three readers, ten seconds each: one that connects and never
+        # hears a frame is seldom followed by a second.
+        for _ in range(3):
+            out = self.read_frame(x, y, 10)
+            if out is not None:
+                return Frame(self.size[0], self.size[1], out)
+        raise RuntimeError("no frame from the screencast within 30 s: " + self.read_log()[-2000:])
+
+    def read_frame(self, x, y, seconds):
         reader = subprocess.Popen(self.command(
             ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "num-buffers=1", "!", "videoconvert",
              "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"]), env=self.base_env(), stdout=subprocess.PIPE,
             stderr=subprocess.PIPE)
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + seconds
         try:
             while True:
                 # A toolkit sets its pointer at the next motion: one beside the
@@ -376,15 +385,14 @@ class MutterHeadless(Compositor):
                     break
                 except subprocess.TimeoutExpired:
                     if time.monotonic() > deadline:
-                        raise RuntimeError("no frame from the screencast within 30 s") from None
+                        return None
         finally:
             if reader.poll() is None:
                 reader.kill()
                 reader.communicate()
-        width, height = self.size
-        if reader.returncode != 0 or len(out) != width * height * 3:
+        if reader.returncode != 0 or len(out) != self.size[0] * self.size[1] * 3:
             raise RuntimeError("no frame from the screencast (%d bytes): %s" % (len(out), err.decode(errors="replace")))
-        return Frame(width, height, out)
+        return out
 
 
 class Mutter48(MutterHeadless):
