@@ -108,6 +108,12 @@ class GSettingsTheme(ThemeSession):
         time.sleep(0.5)
         self.assertTrue(self.theme().startswith("quillomere-"), "nothing was left to mend: " + self.theme())
         again = self.start()
+        # The desktop names the Moon already: its bus name says this copy is
+        # up, with its signals its own, before it is asked to end.
+        self.assertTrue(wait_until(lambda: "true" in subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+             "--method", "org.freedesktop.DBus.NameHasOwner", "org.quillomere.Quillomere"],
+            env=self.env, capture_output=True, text=True).stdout, 10), "the next start took no bus name")
         self.wait_for_theme(self.moon_themes(), "the next start")
         again.send_signal(signal.SIGTERM)
         self.assertEqual(self.end_program(again)[0], 0)
