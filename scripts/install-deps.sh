@@ -27,7 +27,7 @@ everything=(
   liberfa-dev libnova-dev gnuplot-nox python3-erfa python3-numpy python3-ephem
   libxtst-dev
   python3-dbus python3-gi x11-xserver-utils strace procps
-  libglib2.0-bin dconf-service dconf-gsettings-backend dconf-cli gsettings-desktop-schemas gir1.2-gtk-3.0
+  libglib2.0-bin dconf-service dconf-gsettings-backend dconf-cli gsettings-desktop-schemas gir1.2-gtk-3.0 gir1.2-gtk-4.0
   xfconf xfce4-settings xfwm4
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils adwaita-icon-theme
   openbox i3-wm xsettingsd trayer sway chromium

@@ -192,6 +192,42 @@ class GSettingsDesktop(FramesSession):
     def make_compositor(self):
         return compositor_frames.MutterHeadless(self.session)
 
+    def check_gtk4_window(self):
+        """The arrow is the Moon over a GTK 4 window, every other shape the
+        user's, and the user's arrow after the end. The window comes after
+        the program, as most do in a session."""
+        # Over a client's window the client draws the cursor into a buffer
+        # of its own, which every compositor blends as the premultiplied
+        # pixels it holds.
+        self.compositor.straight = False
+        program = self.start()
+        script = os.path.join(self.dir, "gtk4_window.py")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk4_window.py"), script)
+        window = subprocess.Popen(self.session.command(["python3", script]), env=dict(self.program_env(),
+                                  GTK_A11Y="none"), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: (window.stdin.close(), window.wait(), window.stdout.close()))
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(line.split()) for line in window.stdout], daemon=True).start()
+        places = {}
+        for _ in range(2):
+            try:
+                name, x, y = lines.get(timeout=15)
+            except queue.Empty:
+                self.fail("the GTK 4 window did not show")
+            places[name] = (int(x), int(y))
+        # What is under the pointer once the window has drawn itself.
+        desktop = self.compositor.background.rgb
+        self.assertTrue(wait_until(lambda: self.compositor.settled_background() and
+                                   self.compositor.background.rgb != desktop, 10),
+                        "the GTK 4 window did not draw itself, or kept changing")
+        text = compositor_frames.theme_cursor(USER_THEME, "text", SIZE, self.icon_folders)
+        self.assert_shows(self.moons(), "the Moon over a GTK 4 window", place=places["area"])
+        self.assert_shows([text], "the user's I-beam over a GTK 4 entry", place=places["entry"])
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.end(program)[0], 0)
+        self.assert_shows([self.arrow], "the user's arrow over a GTK 4 window after SIGTERM", place=places["area"])
+
 
 @unittest.skipUnless(shutil.which("mutter") and shutil.which("gst-launch-1.0") and shutil.which("pipewire"),
                      "needs mutter, pipewire and gstreamer (scripts/install-deps.sh)")
@@ -201,6 +237,12 @@ class Mutter(GSettingsDesktop):
 
     def test_with_no_theme_the_frames_show_the_users_arrow(self):
         self.check_no_theme()
+
+    def test_over_a_gtk4_window_the_moon_and_the_users_text_cursor_then_the_users_arrow(self):
+        # GTK 4.8 draws its own cursors and looks only in the theme's own
+        # cursors/ folder, never through Inherits=: the Moon's themes carry
+        # every shape of the user's.
+        self.check_gtk4_window()
 
 
 class PlasmaDesktop(FramesSession):
@@ -263,35 +305,8 @@ class TrixieMutter(Trixie, GSettingsDesktop):
         return compositor_frames.Mutter48(self.session)
 
     def test_over_a_gtk4_window_the_moon_and_the_users_text_cursor_then_the_users_arrow(self):
-        # GTK 4 hands mutter the shapes' names (cursor-shape protocol): the
-        # arrow is the Moon, every other shape the user's.
-        script = os.path.join(self.dir, "gtk4_window.py")
-        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk4_window.py"), script)
-        window = subprocess.Popen(self.session.command(["python3", script]), env=dict(self.program_env(),
-                                  GTK_A11Y="none"), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(lambda: (window.stdin.close(), window.wait(), window.stdout.close()))
-        lines = queue.Queue()
-        threading.Thread(target=lambda: [lines.put(line.split()) for line in window.stdout], daemon=True).start()
-        places = {}
-        for _ in range(2):
-            try:
-                name, x, y = lines.get(timeout=15)
-            except queue.Empty:
-                self.fail("the GTK 4 window did not show")
-            places[name] = (int(x), int(y))
-        # What is under the pointer once the window has drawn itself.
-        desktop = self.compositor.background.rgb
-        self.assertTrue(wait_until(lambda: self.compositor.settled_background() and
-                                   self.compositor.background.rgb != desktop, 10),
-                        "the GTK 4 window did not draw itself, or kept changing")
-        text = compositor_frames.theme_cursor(USER_THEME, "text", SIZE, self.icon_folders)
-        program = self.start()
-        self.assert_shows(self.moons(), "the Moon over a GTK 4 window", place=places["area"])
-        self.assert_shows([text], "the user's I-beam over a GTK 4 entry", place=places["entry"])
-        program.send_signal(signal.SIGTERM)
-        self.assertEqual(self.end(program)[0], 0)
-        self.assert_shows([self.arrow], "the user's arrow over a GTK 4 window after SIGTERM", place=places["area"])
+        # GTK 4.18 hands mutter the shapes' names (cursor-shape protocol).
+        self.check_gtk4_window()
 
 
 @unittest.skipUnless(os.geteuid() == 0, "needs root to make and enter the chroot")
