@@ -30,6 +30,15 @@ SIZE = 24
 WAIT = 5.0  # seconds a change may take before the test says no
 
 
+def kill_at_once(*pids):
+    """Kills the processes as if at one moment: each stopped first, so that
+    none sees another end and acts on it (the program would start a new
+    guard, a guard would put everything back)."""
+    for sent in (signal.SIGSTOP, signal.SIGKILL):
+        for pid in pids:
+            os.kill(int(pid), sent)
+
+
 def wait_until(predicate, timeout=15.0, step=0.05):
     """The predicate's first true value within the timeout, else its last."""
     deadline = time.monotonic() + timeout

@@ -23,7 +23,7 @@ import unittest
 
 import dbus
 
-from e2e_session import PROBE, PROGRAM, SIZE, copy_for_user, expected_phase, wait_until
+from e2e_session import PROBE, PROGRAM, SIZE, copy_for_user, expected_phase, kill_at_once, wait_until
 
 USER_THEME = "DMZ-White"  # from dmz-cursor-theme
 DEFAULT_THEME = "Adwaita"  # the schema's default for a key never set
@@ -269,8 +269,7 @@ class PrivateDesktop(unittest.TestCase):
         the Moon's themes and the record is all that knows the user's."""
         program, moon = self.start_with_moon()
         guard = self.guard_of(program)
-        os.kill(guard, signal.SIGKILL)
-        program.kill()
+        kill_at_once(guard, program.pid)
         program.wait()
         self.wait_gone(guard)
         self.assertEqual(self.theme(), moon)
@@ -501,8 +500,8 @@ class NeverSet(PrivateDesktop):
 
         def kill_both_then_restore(program):
             guard = self.guard_of(program)
-            os.kill(guard, signal.SIGKILL)
-            self.finish(program, signal.SIGKILL)
+            kill_at_once(guard, program.pid)
+            self.finish(program, None)
             self.wait_gone(guard)
             return 0, self.run_program("--restore-theme").stderr.decode()
 

@@ -12,7 +12,8 @@ import threading
 import time
 import unittest
 
-from e2e_session import BIN, PROBE, PROGRAM, SIZE, WAIT, Session, copy_for_user, expected_phase, wait_until
+from e2e_session import (BIN, PROBE, PROGRAM, SIZE, WAIT, Session, copy_for_user, expected_phase, kill_at_once,
+                         wait_until)
 
 USER_THEME = "DMZ-White"  # from dmz-cursor-theme
 
@@ -102,8 +103,7 @@ class GSettingsTheme(ThemeSession):
         # The guard is a child of the program, in a process group of its own.
         children = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True).stdout.split()
         self.assertTrue(children, "no guard")
-        for pid in children + [str(program.pid)]:
-            os.kill(int(pid), signal.SIGKILL)  # the guard and the program at once
+        kill_at_once(*children, program.pid)
         program.wait()
         time.sleep(0.5)
         self.assertTrue(self.theme().startswith("quillomere-"), "nothing was left to mend: " + self.theme())
@@ -368,9 +368,7 @@ class SettingsDaemonOnX11(ThemeSession):
                              stderr=subprocess.PIPE, text=True)
         self.wait_for_moon()
         self.wait_for_theme(self.moon_themes(), "running")
-        guard = self.guard_of(program)
-        os.kill(guard, signal.SIGKILL)
-        program.kill()
+        kill_at_once(self.guard_of(program), program.pid)
         self.end_program(program)
         self.assertTrue(wait_until(lambda: self.published().startswith("quillomere-"), timeout=WAIT))
         # A copy without the theme mode knows no theme of the user's: killed,

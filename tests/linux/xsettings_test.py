@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from e2e_session import BIN, PROGRAM, SIZE, THEME, Session, expected_phase, wait_until
+from e2e_session import BIN, PROGRAM, SIZE, THEME, Session, expected_phase, kill_at_once, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GTK_WINDOW = os.path.join(HERE, "gtk_cursor_window.py")
@@ -173,8 +173,7 @@ class NoSettingsDaemon(Session):
         # The guard is a child of the program, in a process group of its own.
         children = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True).stdout.split()
         self.assertTrue(children, "no guard")
-        for pid in children + [str(program.pid)]:
-            os.kill(int(pid), signal.SIGKILL)
+        kill_at_once(*children, program.pid)
         program.wait()
         self.assertTrue(wait_until(lambda: self.owner() is None), "the selection outlived the program")
         # The server took the selection away, but Chromium keeps the last
