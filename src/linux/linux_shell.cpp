@@ -24,6 +24,7 @@
 #include "linux/desktop/data_folder.h"
 #include "linux/desktop/session_kind.h"
 #include "linux/loop_descriptors.h"
+#include "linux/zone_watch.h"
 #include "linux/poll_loop.h"
 #include "linux/x11/reapply_limit.h"
 #include "linux/theme/theme_mode.h"
@@ -298,7 +299,7 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
   const UniqueFd signals = MakeSignalFd();
   const UniqueFd timer = MakeWakeTimer();
   wakeTimer_ = timer.get();
-  const UniqueFd zoneWatch = MakeZoneWatch();  // without it the zone of the start holds
+  ZoneWatch zoneWatch;
   OnTick();  // the Moon at once, not a second after start
   FollowTray();  // without a session bus, the XEmbed tray is the only one
 
@@ -348,8 +349,8 @@ int LinuxShell::Run(const std::optional<fs::path>& dataFolder, bool wayland) {
                 Drain(timer.get());
                 OnTick();
               }});
-    loop.Add({[&] { return zoneWatch.get(); }, nullptr, nullptr, [&](short revents) {
-                if ((revents & POLLIN) && ZoneFilesChanged(zoneWatch.get())) OnZoneChanged();
+    loop.Add({[&] { return zoneWatch.fd(); }, nullptr, nullptr, [&](short revents) {
+                if ((revents & POLLIN) && zoneWatch.Changed()) OnZoneChanged();
               }});
     status = loop.Run([this] { return running_; });
   }

@@ -1,14 +1,13 @@
 #include "linux/loop_descriptors.h"
 
 #include <pthread.h>
-#include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
-#include <string_view>
+#include <initializer_list>
 
 namespace quillomere::linux_shell {
 
@@ -43,32 +42,6 @@ bool ArmWakeTimer(int timer, std::int64_t utcSeconds) {
   itimerspec at{};
   at.it_value.tv_sec = static_cast<std::time_t>(utcSeconds);
   return timerfd_settime(timer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0;
-}
-
-UniqueFd MakeZoneWatch() {
-  UniqueFd watch(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-  if (watch.get() >= 0 &&
-      inotify_add_watch(watch.get(), "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
-    return UniqueFd();
-  }
-  return watch;
-}
-
-bool ZoneFilesChanged(int watch) {
-  alignas(inotify_event) char buffer[4096];
-  bool changed = false;
-  ssize_t length = 0;
-  while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0) {
-        const std::string_view name(event->name);
-        changed = changed || name == "localtime" || name == "timezone";
-      }
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  return changed;
 }
 
 void Drain(int fd) {

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The descriptors the Linux program's loop waits on besides the X and bus
-// connections: the ending signals, the wake-up timer and the zone watch.
+// connections: the ending signals and the wake-up timer (the zone watch is
+// zone_watch.h).
 
 namespace quillomere::linux_shell {
 
@@ -34,14 +35,6 @@ UniqueFd MakeSignalFd();
 // stepping it or by a resume.
 UniqueFd MakeWakeTimer();
 bool ArmWakeTimer(int timer, std::int64_t utcSeconds);
-
-// The system's zone is /etc/localtime (a link that timedated and the
-// installers replace by a rename) and Debian's /etc/timezone; a watch on the
-// folder sees a replacement, which one on the file would not. Invalid when
-// inotify cannot watch.
-UniqueFd MakeZoneWatch();
-// Whether the events waiting on the watch touched the zone's files.
-bool ZoneFilesChanged(int watch);
 
 // Reads what is waiting (a signal, a timer's count, a cancel) and drops it.
 void Drain(int fd);
