@@ -42,6 +42,9 @@ bin="$build/bin"
 # The idle Linux program's wake-ups (no timing is checked).
 cmake --build "$build" -j"$(nproc)" --target quillomere quillomere-x11-probe
 bash bench/cost/linux_wakeups.sh 15 "$bin"
+# The same while /etc is written, and one wake when /etc/localtime is replaced
+# (fails if it does not wake; needs root for its private /etc).
+bash bench/cost/linux_zone_wakeups.sh 10 "$bin"
 # Five fresh arrows, each replaced by the Moon (the calls are not checked).
 bash bench/cost/linux_reinstall.sh 5 "$bin"
 
