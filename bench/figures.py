@@ -124,7 +124,7 @@ def benchmarks(bin_dir, mingw, build):
             ("wine start", "quillomere.exe's start under Wine beside the minimal tray program's",
              ["bash", ROOT + "/bench/cost/start.sh", "10", wine_bin, out + "/start"],
              ["bash", ROOT + "/bench/cost/start.sh", "2", wine_bin, out + "/start"],
-             [("all", r"^\| (`quillomere[^|]*?) \| ([0-9.]+ s) \| ([0-9.]+–[0-9.]+ s) \| \**([0-9.]+)\** \|",
+             [("all", r"^\| `?(quillomere[^|]*?) \| ([0-9.]+ s) \| ([0-9.]+–[0-9.]+ s) \| \**([0-9.]+)\** \|",
                "median {1}, range {2}, {3}× the yardstick")]),
             ("wine soak", "endurance of quillomere.exe under Wine",
              ["bash", ROOT + "/bench/soak/soak.sh", "1800", wine_bin, out + "/soak"],
