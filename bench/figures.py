@@ -130,7 +130,14 @@ def benchmarks(bin_dir, mingw, build):
              ["bash", ROOT + "/bench/soak/soak.sh", "1800", wine_bin, out + "/soak"],
              ["bash", ROOT + "/bench/soak/soak.sh", "120", wine_bin, out + "/soak"],
              [("rounds; growth check", r"under Wine: ([0-9]+) s, ([0-9]+) rounds[\s\S]*growth check: ([^\n]+)",
-               "{1} rounds in {0} s; {2}")]),
+               "{1} rounds in {0} s; {2}"),
+              ("file descriptors and open handles, first and last sample",
+               r"first sample [^:]*: [0-9]+,[0-9]+,[0-9]+,([0-9]+),([0-9]+),.*\nlast sample: +[0-9]+,[0-9]+,[0-9]+,([0-9]+),([0-9]+),",
+               "{} fds, {} handles; {} fds, {} handles"),
+              ("peak resident memory; slowest reply", r"peak resident memory ([0-9]+) KiB, slowest WM_NULL reply ([0-9.]+ ms)",
+               "{} KiB; {}"),
+              ("resident memory per round after the first fifth", r"trend after the first fifth: (-?[0-9.]+ KiB) per round",
+               "{}")]),
         ]
     return runs
 
