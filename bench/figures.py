@@ -80,14 +80,14 @@ def benchmarks(bin_dir, mingw, build):
          [("all", r"^  (BM_\w+) +([0-9.]+) us +([0-9.]+) x", "{1} µs, {2}× one tick")]),
         ("simulate", "the change test over the long spans, with a counting fake",
          [bin_dir + "/quillomere-simulate"], [bin_dir + "/quillomere-simulate", "--from", "1999-12-01", "--to", "2000-03-01"],
-         [("all", r"^span: (\S+ to \S+) .*\n  ticks ([0-9]+), changes of percent ([0-9]+), installs ([0-9]+)[^\n]*\n"
+         [("all", r"^([^:\n]+: \S+ to \S+) .*\n  ticks ([0-9]+), changes of percent ([0-9]+), installs ([0-9]+)[^\n]*\n"
            r"  installs per lunation[^:]*: ([0-9]+ to [0-9]+), mean ([0-9.]+)\n  violations ([0-9]+)",
            "{1} ticks, {2} changes, {3} installs, {4} a lunation (mean {5}), violations {6}")]),
         ("sleeping", "the sleeping program's wake-ups, checked against the per-second pipeline",
          [bin_dir + "/quillomere-simulate", "--sleeping"],
          [bin_dir + "/quillomere-simulate", "--sleeping", "--from", "2026-12-01", "--to", "2027-02-01", "--step", "10",
           "--around", "600"],
-         [("all", r"^sleeping: (\S+ to \S+),.*\n  wake-ups ([0-9]+), mean per day ([0-9.]+), most in a day ([0-9]+), "
+         [("all", r"^([^:\n]+: \S+ to \S+),.*\n  wake-ups ([0-9]+), mean per day ([0-9.]+), most in a day ([0-9]+), "
            r"seconds checked ([0-9]+)\n  violations ([0-9]+)",
            "{1} wake-ups, mean {2} a day, at most {3} in a day; {4} seconds checked, violations {5}")]),
         ("batch", "quillomere-phase --json --at - beside the ERFA script and the bare pipeline",
