@@ -44,12 +44,10 @@ dbus-run-session -- bash -c '
     sleep 0.1
   done
   after=$(switches)
-  zone=$(readlink /etc/localtime || true)
   ln -s /usr/share/zoneinfo/Australia/Sydney /etc/localtime.bench
   mv -T /etc/localtime.bench /etc/localtime
   sleep 1
   changed=$(switches)
-  [ -n "$zone" ] && ln -sfn "$zone" /etc/localtime
   kill -TERM "$pid"; wait "$pid" || true
   echo "linux zone wake-ups: $((after - before)) voluntary context switches in $seconds s of $writes replaced files in /etc; $((changed - after)) after /etc/localtime was replaced"
   if [ "$changed" -le "$after" ]; then
