@@ -9,8 +9,9 @@ machine's load (/proc/loadavg) read before and after each run beside them.
 native-release preset. --mingw, an already built mingw preset, adds the runs
 of quillomere.exe under Wine (30 minutes of cost, 30 of soak, ten starts;
 with --short the bench smoke's two-minute versions) and the sizes of what
-ships. The full run takes about an hour without Wine. --short runs the
-bench smoke's short versions, for CI: the same tools, the same parsing,
+ships. The full run takes some 45 minutes without Wine (30 of them the
+sleeping program checked over 1583-9999) and an hour more with it.
+--short runs the bench smoke's short versions, for CI: the same tools, the same parsing,
 figures of short spans, written to BUILD/figures/FIGURES.md unless --out
 says otherwise; the full run writes bench/FIGURES.md. Every tool's whole
 output is kept in BUILD/figures/<name>.log.
