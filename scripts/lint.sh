@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck over every shell script of the repository (the scripts, the
+# Runs shellcheck over every shell script of the repository (the scripts, the
 # packaging, the shell tests and the measuring tools), with the settings of
 # .shellcheckrc. Clean means no finding at all, notes included.
 set -euo pipefail
