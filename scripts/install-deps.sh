@@ -36,7 +36,7 @@ everything=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   kwin-wayland mmdebstrap
   dpkg-dev file lintian desktop-file-utils appstream man-db
-  locales
+  locales shellcheck
   mutter xwayland
 )
 

@@ -8,7 +8,8 @@
 # the desktop then shows: the arrow read back from the X server (its name,
 # its size and whether it is the phase picture for now) and whether a tray
 # took the icon; end it from the icon's menu (終了), with Ctrl+C or with
-# `quillomere --quit`. Without one, it starts a virtual display and a session
+# `quillomere --quit`. Without a session bus there is no icon, and it says
+# so; it never starts a bus of its own on that desktop. Without one, it starts a virtual display and a session
 # bus, runs the program there, reports the same and saves a screenshot with
 # the pointer drawn in. From a terminal it then runs until Ctrl+C; otherwise
 # it ends the program after the report.
@@ -36,7 +37,19 @@ cmake --preset native -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quillomere quillomere-x11-probe quillomere-phase
 bin="$root/$build/bin"
 
-# What the X server shows now, and whether a tray took the icon.
+# The session bus the program connects to, as sd-bus finds it, or nothing.
+# Never "autolaunch:": asking through it would start a bus daemon that
+# nobody ends.
+session_bus() {
+  case "${DBUS_SESSION_BUS_ADDRESS:-}" in
+    "" | autolaunch:*) ;;
+    *) echo "$DBUS_SESSION_BUS_ADDRESS"; return ;;
+  esac
+  if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/bus" ]; then echo "unix:path=$XDG_RUNTIME_DIR/bus"; fi
+}
+
+# What the X server shows now, and whether a tray took the icon (sets tray).
+tray=no
 report() {
   local expected size
   expected=$("$bin/quillomere-phase" --json | sed -n 's/.*"cursorFile":"\([^"]*\)\.cur".*/\1/p')
@@ -46,14 +59,20 @@ report() {
     echo "- That is $bin/cursors/$expected at $size px, pixel for pixel: the Moon of now."
   else
     echo "- Where the pointer is, the X server does not show the Moon ($("$bin/quillomere-x11-probe" read));" \
-      "that window may have an arrow of its own (see the README); the log: $log" >&2
+      "that window may have an arrow of its own (see docs/linux.md); the log: $log" >&2
     return 1
   fi
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  tray=no
+  local bus
+  bus=$(session_bus)
+  if [ -z "$bus" ]; then
+    echo "- No session bus: no tray icon and no menu; end it with Ctrl+C or $bin/quillomere --quit."
+  elif dbus-send --bus="$bus" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q "boolean true"; then
+    tray=yes
     echo "- A StatusNotifierWatcher runs: the icon is in its tray."
   else
-    echo "- No StatusNotifierWatcher runs on this session bus: no tray icon (see the README); end it with" \
+    echo "- No StatusNotifierWatcher runs on this session bus: no tray icon (see docs/linux.md); end it with" \
       "Ctrl+C or $bin/quillomere --quit."
   fi
 }
@@ -67,7 +86,11 @@ if [ -n "${DISPLAY:-}" ]; then
   sleep 1
   if kill -0 "$program" 2>/dev/null; then
     report || true
-    echo "To end it: choose 終了 from the icon's menu, press Ctrl+C here or run $bin/quillomere --quit."
+    if [ "$tray" = yes ]; then
+      echo "To end it: choose 終了 (Exit) from the icon's menu, press Ctrl+C here or run $bin/quillomere --quit."
+    else
+      echo "To end it: press Ctrl+C here or run $bin/quillomere --quit."
+    fi
   fi
   wait "$program" || true
   wait "$program" 2>/dev/null || true

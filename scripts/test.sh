@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native build (with sanitizers), the
 # 32-bit Windows build, whose tests run under Wine, and the Debian package.
+# Each build is one workflow of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/install-deps.sh
-jobs=$(nproc)
+bash scripts/lint.sh
 
-cmake --preset native
-cmake --build --preset native -j"$jobs"
-ctest --preset native -j"$jobs"
-
-cmake --preset mingw
-cmake --build --preset mingw -j"$jobs"
-ctest --preset mingw
+# The Windows tests share one Wine prefix and run one at a time (their test
+# preset says so); the native ones run side by side.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset native
+cmake --workflow --preset mingw
 
 # The Debian package, from the optimised build: Debian's own checks, then
 # installed into this machine, run from /usr/bin and removed.
-cmake --preset native-release
-cmake --build --preset native-release -j"$jobs"
-cpack --preset deb
+cmake --workflow --preset deb
 bash packaging/linux/tests/deb_test.sh build/native-release
 
 # Short runs of the measuring tools (accuracy, simulation, benchmark, and a

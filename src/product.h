@@ -1,13 +1,14 @@
 #pragma once
 
-// Names the program shows. The version message carries its own fixed text;
-// the file version of the executables (QUILLOMERE_FILE_VERSION, version.h)
-// is a separate number.
+// Names the program shows. The version message and the file version are
+// both written in version.h.
+
+#include "version.h"
 
 namespace quillomere {
 
 inline constexpr char kProductName[] = "Quillomere";
 // The version message: the box, the notification, --version.
-inline constexpr char kVersionMessage[] = "Quillomere Version 0.13";
+inline constexpr char kVersionMessage[] = QUILLOMERE_VERSION_MESSAGE;
 
 }  // namespace quillomere

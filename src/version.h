@@ -4,8 +4,10 @@
    and a CMake regex both understand. */
 #pragma once
 
-/* The file and product version as the version block shows it; the version
-   message ("Quillomere Version 0.13", src/product.h) is a fixed text apart. */
+/* The version message (the box, the notification, --version): a fixed text
+   of its own, apart from the numbers below. */
+#define QUILLOMERE_VERSION_MESSAGE "Quillomere Version 0.13"
+/* The file and product version as the version block shows it. */
 #define QUILLOMERE_FILE_VERSION "0.01.0003"
 /* The same as four numbers: the block's fixed part and the manifest. */
 #define QUILLOMERE_VERSION_NUMBERS 0, 1, 0, 3

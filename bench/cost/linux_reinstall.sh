@@ -17,8 +17,11 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")" XCURSOR_THEME=DMZ-White XCURSOR_SIZE=24 LANG=C.UTF-8 TZ=UTC
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY XCURSOR_THEME=DMZ-White XCURSOR_SIZE=24 LANG=C.UTF-8 TZ=UTC
 
+# The inner script reads its own arguments, not this one's variables.
+# shellcheck disable=SC2016
 dbus-run-session -- bash -c '
   set -euo pipefail
   bin=$1 rounds=$2 work=$3

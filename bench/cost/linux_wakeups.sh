@@ -14,8 +14,11 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
+# The inner script reads its own arguments, not this one's variables.
+# shellcheck disable=SC2016
 dbus-run-session -- bash -c '
   "$1/quillomere" 2>/dev/null &
   pid=$!

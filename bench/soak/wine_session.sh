@@ -14,6 +14,7 @@ bench_session() {
   BENCH_OUT=$1
   BENCH_BIN=$(cd "$2" && pwd)
   BENCH_E2E_PROBE="$BENCH_BIN/quillomere-e2e-probe.exe"
+  # shellcheck disable=SC2034  # read by the scripts that source this one
   BENCH_PROBE="$BENCH_BIN/quillomere-soak-probe.exe"
   # The end-to-end helpers read these.
   E2E_PROBE=$BENCH_E2E_PROBE

@@ -18,14 +18,10 @@
 // its own.
 // The result is on TT; ΔT (delta_t.h) takes it to the clock.
 //
-// How accurate, every full and new Moon of 1950-2025 on TT against
-// PyEphem's (python3-ephem, its own lunar and solar theory, solved to a
-// millisecond; bench/accuracy/pyephem_events.py): median 0.5 s, 95th
-// percentile 1.3 s, worst 2.2 s, the minute rounded the same for 99.0 %
-// (the phase-time method alone: 2.9 s, 8.9 s, 18.9 s, 93.1 %). Against
-// libnova's full ELP 2000-82B and VSOP87 (`quillomere-accuracy --events`,
-// which fails past 2 s there): within 1.8 s (RMS 0.5 s) over 1950-2025,
-// 3.8 s over 1900-2099, where the two theories' secular terms part.
+// How accurate, against PyEphem and libnova on TT and on the clock, and
+// how it is measured: docs/accuracy-and-cost.md ("Full and new Moons"),
+// the one place the figures are kept. `quillomere-accuracy --events` fails
+// when an event of 1950-2025 is more than 2 s from libnova's.
 // On the clock ΔT's error comes on top: under a second 1955-2025, a
 // forecast after that.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# The cases hand `bash -c` scripts that read their own "$1": in single quotes on purpose.
+# shellcheck disable=SC2016
 # Drives the real quillomere-phase: output, exit status and messages.
 # Usage: quillomere_phase_test.sh COMMAND... (the command may be "wine-run.sh x.exe")
 set -uo pipefail

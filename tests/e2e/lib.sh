@@ -202,10 +202,10 @@ e2e_relay_escape() {
       000a) out+='\n' ;;
       000d) out+='\r' ;;
       0009) out+='\t' ;;
-      005c) out+='\\' ;;
+      005c) out+="\\\\" ;;
       0022) out+='\"' ;;
       00[2-7][0-9a-f])
-        if [ "$unit" = 007f ]; then out+="\\$unit"; else out+=$(printf "\\x${unit:2:2}"); fi
+        if [ "$unit" = 007f ]; then out+="\\$unit"; else out+=$(printf '%b' "\\x${unit:2:2}"); fi
         ;;
       *) out+="\\$unit" ;;
     esac

@@ -9,7 +9,7 @@
 #include "phase/civil_time.h"
 #include "phase/moon_events.h"
 #include "phase/tick_pipeline.h"
-#include "recording_cursor_system.h"
+#include "support/recording_cursor_system.h"
 
 namespace quillomere {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "phase/tick_pipeline.h"
-#include "recording_cursor_system.h"
+#include "support/recording_cursor_system.h"
 
 namespace quillomere {
 namespace {

@@ -1,0 +1,42 @@
+# Labels for `ctest -L` and `ctest -LE`:
+#   unit  checks of code and texts that need no display (seconds in all)
+#   e2e   a real program on a display and a session bus of its own
+#   wine  runs under Wine (every test of the Windows build)
+#   slow  more than a few seconds each: leave it out for a quick loop
+# quillomere_label_tests([SLOW name...] [SLOW_MATCHING regex...]) at the end
+# of a CMakeLists.txt that adds tests labels every test of that folder: by
+# its name (`e2e.` in it is an end-to-end test) unless it has labels of its
+# own already, by the build, and `slow` for the names and patterns given.
+function(quillomere_label_tests)
+  cmake_parse_arguments(ARG "" "" "SLOW;SLOW_MATCHING" ${ARGN})
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} LABELS _own)
+    set(_labels)
+    if(NOT _own)
+      if(_test MATCHES "(^|\\.)e2e\\.")
+        list(APPEND _labels e2e)
+      else()
+        list(APPEND _labels unit)
+      endif()
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+      list(APPEND _labels wine)
+    endif()
+    set(_slow FALSE)
+    if(_test IN_LIST ARG_SLOW)
+      set(_slow TRUE)
+    endif()
+    foreach(_pattern IN LISTS ARG_SLOW_MATCHING)
+      if(_test MATCHES "${_pattern}")
+        set(_slow TRUE)
+      endif()
+    endforeach()
+    if(_slow)
+      list(APPEND _labels slow)
+    endif()
+    if(_labels)
+      set_property(TEST ${_test} APPEND PROPERTY LABELS ${_labels})
+    endif()
+  endforeach()
+endfunction()
