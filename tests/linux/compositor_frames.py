@@ -21,6 +21,8 @@ import subprocess
 import time
 import zlib
 
+from e2e_session import wait_until
+
 XCURSOR_IMAGE = 0xFFFD0002
 
 
@@ -211,6 +213,7 @@ class Compositor:
         self.log = open(os.path.join(session.folder, self.name + ".log"), "w+", encoding="utf-8")
         self.background = None
         self.last = None
+        self.pointer = None  # the fake pointer of those that need one
 
     def command(self, args):
         return (self.root.command(args) if self.root else list(args))
@@ -226,6 +229,8 @@ class Compositor:
         return dict(self.session.env)
 
     def stop(self):
+        if self.pointer is not None:
+            self.pointer.close()
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -280,16 +285,6 @@ class Compositor:
         return "; ".join(lines)
 
 
-def wait_for(predicate, timeout, step=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
-
-
 class MutterHeadless(Compositor):
     """mutter, headless, with a virtual monitor: frames through a PipeWire
     screencast with the cursor drawn in (cursor-mode 1), the pointer moved
@@ -309,7 +304,7 @@ class MutterHeadless(Compositor):
         # PipeWire's session manager links the screencast to its reader.
         self.spawn(["pipewire"], env=env)
         socket = os.path.join(self.runtime, "pipewire-0")
-        if not wait_for(lambda: os.path.exists(socket), 10):
+        if not wait_until(lambda: os.path.exists(socket), 10):
             raise RuntimeError("pipewire did not start: " + self.read_log())
         self.spawn(["wireplumber"], env=env)
         self.mutter = self.spawn(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", self.display,
@@ -321,7 +316,7 @@ class MutterHeadless(Compositor):
             return self.mutter.poll() is not None or (
                 self.connection.name_has_owner("org.gnome.Mutter.ScreenCast") and
                 self.connection.name_has_owner("org.gnome.Mutter.RemoteDesktop"))
-        if not wait_for(owned, 20) or self.mutter.poll() is not None:
+        if not wait_until(owned, 20) or self.mutter.poll() is not None:
             raise RuntimeError("mutter did not start: " + self.read_log())
         remote = self.connection.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
         session_path = remote.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDesktop")
@@ -532,17 +527,12 @@ class KWinVirtual(Compositor):
                                 "--socket", self.display, "--no-lockscreen", "--no-global-shortcuts",
                                 "--no-kactivities"], env=env)
         self.connection = dbus.bus.BusConnection(self.session.address)
-        if not wait_for(lambda: self.kwin.poll() is not None or
+        if not wait_until(lambda: self.kwin.poll() is not None or
                         self.connection.name_has_owner("org.kde.KWin.ScreenShot2"), 20) or self.kwin.poll() is not None:
             raise RuntimeError("KWin did not start: " + self.read_log())
         self.pointer = FakePointer(os.path.join(self.runtime, self.display))
         self.take_background()
         return self
-
-    def stop(self):
-        if getattr(self, "pointer", None):
-            self.pointer.close()
-        super().stop()
 
     @property
     def env(self):
@@ -637,14 +627,14 @@ class KWinX11Windowed(Compositor):
                                env=dict(self.base_env(), XDG_CURRENT_DESKTOP="KDE"))
         connection = dbus.bus.BusConnection(self.session.address)
         try:
-            if not wait_for(lambda: self.kwin.poll() is not None or connection.name_has_owner("org.kde.KWin"), 20) \
+            if not wait_until(lambda: self.kwin.poll() is not None or connection.name_has_owner("org.kde.KWin"), 20) \
                     or self.kwin.poll() is not None:
                 raise RuntimeError("KWin did not start: " + self.read_log())
         finally:
             connection.close()
         # Its window takes the whole screen of the Xvfb (no window manager
         # there to place it elsewhere).
-        if not wait_for(lambda: self.kwin.poll() is not None or b"KDE Wayland Compositor" in subprocess.run(
+        if not wait_until(lambda: self.kwin.poll() is not None or b"KDE Wayland Compositor" in subprocess.run(
                 ["xwininfo", "-root", "-children"], env=self.x_env, capture_output=True).stdout, 10):
             raise RuntimeError("KWin opened no window on the Xvfb: " + self.read_log())
         self.take_background()
@@ -688,18 +678,13 @@ class SwayHeadless(Compositor):
             wayland = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
             ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
             return wayland and ipc and (wayland[0], os.path.join(self.runtime, ipc[0]))
-        found = wait_for(sockets, 20)
+        found = wait_until(sockets, 20)
         if found is True or not found or self.sway.poll() is not None:
             raise RuntimeError("sway did not start: " + self.read_log())
         self.display, self.ipc = found
         self.pointer = VirtualPointer(os.path.join(self.runtime, self.display), self.size)
         self.take_background()
         return self
-
-    def stop(self):
-        if getattr(self, "pointer", None):
-            self.pointer.close()
-        super().stop()
 
     @property
     def env(self):

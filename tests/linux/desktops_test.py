@@ -86,20 +86,6 @@ class LaterRootCursor(WindowManagerSession):
     front of the root's own: the program gives one only where the window
     manager had (openbox), so elsewhere none is left."""
 
-    def end_by(self, way, program):
-        if way == "quit":
-            result = subprocess.run([PROGRAM, "--quit"], env=self.env, capture_output=True, text=True, timeout=15)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(self.end_program(program)[0], 0)
-        elif way == "SIGTERM":
-            program.terminate()
-            self.assertEqual(self.end_program(program)[0], 0)
-        else:
-            guard = self.guard_of(program)
-            program.kill()
-            self.assertEqual(self.end_program(program)[0], -9)
-            self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
-
     def core_cursor_shows(self, shape):
         """Gives the root's own cursor the theme's `shape`, held as a window
         manager holds it (the picture of a cursor whose client has gone cannot
@@ -117,7 +103,7 @@ class LaterRootCursor(WindowManagerSession):
         for manager, shows in ((None, True), ("i3", True), ("openbox", False)):
             process = self.start(manager) if manager else None
             self.assertEqual(self.core_cursor_shows(next(shapes)), shows, "before the program")
-            for way in ("quit", "SIGTERM", "kill -9"):
+            for way in ("--quit", "SIGTERM", "kill -9"):
                 with self.subTest(manager=manager or "none", way=way):
                     program = self.start_program()
                     self.wait_for_moon()

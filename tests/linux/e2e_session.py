@@ -39,6 +39,15 @@ def kill_at_once(*pids):
             os.kill(int(pid), sent)
 
 
+def ended(pid):
+    """Whether the process has ended (gone, or a zombie nobody reaps)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
 def wait_until(predicate, timeout=15.0, step=0.05):
     """The predicate's first true value within the timeout, else its last."""
     deadline = time.monotonic() + timeout
@@ -216,14 +225,25 @@ class Session(unittest.TestCase):
         self.assertEqual(len(children()), 1, "no guard")
         return children()[0]
 
-    @staticmethod
-    def ended(pid):
-        """Whether the process has ended (gone, or a zombie nobody reaps)."""
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-        except OSError:
-            return True
+    ended = staticmethod(ended)
+
+    def end_by(self, way, program, env=None):
+        """Ends the program by `way` ("--quit", "SIGTERM" or "kill -9", when
+        its guard puts things back), checking its status and, after a kill,
+        that the guard ended too."""
+        if way == "--quit":
+            result = subprocess.run([PROGRAM, "--quit"], env=env or self.env, capture_output=True, text=True,
+                                    timeout=15)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(self.end_program(program)[0], 0)
+        elif way == "SIGTERM":
+            program.terminate()
+            self.assertEqual(self.end_program(program)[0], 0)
+        else:
+            guard = self.guard_of(program)
+            program.kill()
+            self.assertEqual(self.end_program(program)[0], -9)
+            self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
 
     # The tray host.
     def start_host(self, env=None):

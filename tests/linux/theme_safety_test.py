@@ -23,7 +23,7 @@ import unittest
 
 import dbus
 
-from e2e_session import PROBE, PROGRAM, SIZE, copy_for_user, expected_phase, kill_at_once, wait_until
+from e2e_session import PROBE, PROGRAM, SIZE, copy_for_user, ended, expected_phase, kill_at_once, wait_until
 
 USER_THEME = "DMZ-White"  # from dmz-cursor-theme
 DEFAULT_THEME = "Adwaita"  # the schema's default for a key never set
@@ -57,15 +57,6 @@ def moon_names():
 
 def all_moon_names():
     return ["quillomere-default"] + ["quillomere-moon%d" % n for n in range(1, 21)]
-
-
-def gone(pid):
-    """Whether the process has ended (a zombie no one reaps counts as ended)."""
-    try:
-        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
 
 
 def children_of(pid):
@@ -257,7 +248,7 @@ class PrivateDesktop(unittest.TestCase):
         return found[0]
 
     def wait_gone(self, pid, what="the guard"):
-        self.assertTrue(wait_until(lambda: gone(pid), ENDS), "%s still runs" % what)
+        self.assertTrue(wait_until(lambda: ended(pid), ENDS), "%s still runs" % what)
 
     def start_with_moon(self, env=None):
         program = self.start(env=env)
@@ -918,7 +909,7 @@ class RealSway(unittest.TestCase):
                 self.assertTrue(children, "no guard")
                 program.send_signal(way)
                 program.wait(timeout=ENDS)
-                self.assertTrue(wait_until(lambda: gone(children[0]), ENDS), "the guard still runs")
+                self.assertTrue(wait_until(lambda: ended(children[0]), ENDS), "the guard still runs")
                 errors.seek(0)
                 self.wait_for_sway_theme([back], "after %s: %s" % (way.name, errors.read().decode(errors="replace")))
                 self.assertFalse(os.path.exists(os.path.join(self.runtime, self.MARKER)), "a command was split")

@@ -342,19 +342,7 @@ class SettingsDaemonOnX11(ThemeSession):
                 self.wait_for_moon()
                 self.wait_for_theme(self.moon_themes(), "running")
                 self.assertTrue(wait_until(lambda: self.published().startswith("quillomere-"), timeout=WAIT))
-                if way == "--quit":
-                    quit = subprocess.run([PROGRAM, "--quit"], env=self.program_env, capture_output=True,
-                                          text=True, timeout=15)
-                    self.assertEqual(quit.returncode, 0, quit.stderr)
-                    self.assertEqual(self.end_program(program)[0], 0)
-                elif way == "SIGTERM":
-                    program.terminate()
-                    self.assertEqual(self.end_program(program)[0], 0)
-                else:
-                    guard = self.guard_of(program)
-                    program.kill()
-                    self.assertEqual(self.end_program(program)[0], -9)
-                    self.assertTrue(wait_until(lambda: self.ended(guard)), "the guard did not end")
+                self.end_by(way, program, env=self.program_env)
                 self.wait_for_theme([USER_THEME], "after " + way)
                 self.assertTrue(wait_until(lambda: self.published() == USER_THEME, timeout=WAIT))
                 self.assert_as_before(centres, before, "the user's arrows after " + way)
