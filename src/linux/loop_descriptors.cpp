@@ -11,10 +11,6 @@
 
 namespace quillomere::linux_shell {
 
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 namespace {
 
 sigset_t EndingSignals() {

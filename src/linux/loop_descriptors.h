@@ -2,26 +2,13 @@
 
 #include <cstdint>
 
+#include "linux/unique_fd.h"
+
 // The descriptors the Linux program's loop waits on besides the X and bus
 // connections: the ending signals and the wake-up timer (the zone watch is
 // zone_watch.h).
 
 namespace quillomere::linux_shell {
-
-// A file descriptor closed with its owner.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd();
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // SIGTERM, SIGINT and SIGHUP blocked for every thread to come (GIO starts
 // its own for GSettings), so that they reach only the loop's signalfd. Call

@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "linux/loop_descriptors.h"
 #include "linux/theme/moon_themes.h"
 #include "linux/theme/sway_config.h"
 #include "linux/theme/theme_backends.h"
@@ -25,16 +25,10 @@ namespace {
 
 enum SwayMessage : std::uint32_t { kRunCommand = 0, kGetOutputs = 3, kGetVersion = 7, kGetConfig = 9 };
 
-std::int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Waits for the socket until the deadline; false when time is up.
 bool WaitUntil(int fd, short events, std::int64_t deadline) {
   for (;;) {
-    const std::int64_t left = deadline - NowMs();
+    const std::int64_t left = deadline - MonotonicMs();
     if (left <= 0) return false;
     pollfd p{fd, events, 0};
     const int r = ::poll(&p, 1, static_cast<int>(left));
@@ -202,7 +196,7 @@ class SwayBackend final : public ThemeBackend {
   // One message of the i3/sway IPC: "i3-ipc", the payload's length and type
   // in native byte order, the payload; the reply alike.
   bool Ask(std::uint32_t type, const std::string& payload, std::string& reply, std::string& why) const {
-    const std::int64_t deadline = NowMs() + kDesktopTimeoutMs;
+    const std::int64_t deadline = MonotonicMs() + kDesktopTimeoutMs;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "linux/loop_descriptors.h"
 #include "linux/theme/moon_themes.h"
 #include "linux/theme/theme_backends.h"
 #include "linux/x11/xsettings.h"
@@ -53,12 +54,6 @@ struct FreeDeleter {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
-
-std::int64_t MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void Pause(int ms) {
   const timespec pause{ms / 1000, static_cast<long>(ms % 1000) * 1000 * 1000};

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "linux/loop_descriptors.h"
 #include "linux/theme/saved_theme.h"
 
 extern char** environ;
@@ -21,20 +22,14 @@ namespace quillomere::linux_shell {
 
 namespace {
 
-std::int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Waits up to `ms` for the child; true when it ended, with its status.
 bool WaitFor(pid_t child, int ms, int& status) {
-  const std::int64_t until = NowMs() + ms;
+  const std::int64_t until = MonotonicMs() + ms;
   for (;;) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) return true;
     if (done < 0 && errno != EINTR) return true;
-    if (NowMs() >= until) return false;
+    if (MonotonicMs() >= until) return false;
     const timespec pause{0, 10 * 1000 * 1000};
     ::nanosleep(&pause, nullptr);
   }
@@ -86,10 +81,10 @@ bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::st
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
   // What it says goes nowhere near the user's terminal: kept aside, and
   // its first line told only when it fails.
-  const int said = ::memfd_create("quillomere-tool", MFD_CLOEXEC);
-  if (said >= 0) {
-    posix_spawn_file_actions_adddup2(&files, said, 1);
-    posix_spawn_file_actions_adddup2(&files, said, 2);
+  const UniqueFd said(::memfd_create("quillomere-tool", MFD_CLOEXEC));
+  if (said) {
+    posix_spawn_file_actions_adddup2(&files, said.get(), 1);
+    posix_spawn_file_actions_adddup2(&files, said.get(), 2);
   } else {
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
@@ -98,12 +93,6 @@ bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::st
   const int started = ::posix_spawnp(&child, args[0], &files, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{said};
   if (started != 0) {
     why = "cannot start " + shown + ": " + std::strerror(started);
     return false;
@@ -123,7 +112,7 @@ bool RunDesktopTool(const std::vector<std::string>& argv, int timeoutMs, std::st
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   why = shown + (WIFEXITED(status) ? " failed with status " + std::to_string(WEXITSTATUS(status))
                                    : std::string(" ended by a signal"));
-  if (const std::string line = said >= 0 ? FirstLine(said) : std::string(); !line.empty()) why += " (" + line + ")";
+  if (const std::string line = said ? FirstLine(said.get()) : std::string(); !line.empty()) why += " (" + line + ")";
   return false;
 }
 
