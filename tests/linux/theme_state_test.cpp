@@ -3,6 +3,7 @@
 // saved record.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "linux/theme/desktop_tool.h"
 #include "linux/theme/moon_themes.h"
 #include "linux/theme/saved_theme.h"
+#include "linux/theme/small_file.h"
 #include "linux/theme/sway_config.h"
 #include "linux/theme/theme_backend.h"
+#include "linux/theme/theme_backends.h"
 #include "linux/theme/theme_cursor_system.h"
 #include "session/failure_log.h"
 
@@ -362,6 +366,11 @@ TEST_F(MoonThemeFiles, EveryShapeOfTheUsersThemeInEachMoonThemeForLoadersThatNev
                                              {"xterm", mine / "Base/cursors/xterm"},
                                              {"hand2", system / "Parent/cursors/hand2"}}));
   EXPECT_TRUE(ShapesOfTheme("Nowhere", {mine, system}).empty());
+  // Debian's "default": only an index.theme, a link to the chosen theme's.
+  fs::create_directories(system / "default");
+  fs::create_symlink(system / "Parent/index.theme", system / "default/index.theme");
+  const std::vector<ThemeShape> throughDefault = ShapesOfTheme("default", {mine, system});
+  EXPECT_EQ(throughDefault.size(), 3U) << "its Inherits= read through the link";
 
   ASSERT_EQ(WriteMoonThemes(data(), icons(), root_ / "program/cursors", "Base", shapes).failure, "");
   const fs::path cursors = data() / "quillomere-moon7/cursors";
@@ -471,6 +480,55 @@ TEST(SwayConfig, TheSeatsCursorThemeFromTheConfigurationText) {
   }
   EXPECT_EQ(SwayQuoted("Adwaita;exec touch FILE"), "\"Adwaita;exec touch FILE\"");
   EXPECT_EQ(SwayQuoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+}
+
+TEST_F(ThemeState, SmallFilesAreReadWholeOrNotAtAll) {
+  const fs::path folder = root_ / "files";
+  WriteFile(folder / "exact", std::string(100, 'a'));
+  WriteFile(folder / "over", std::string(101, 'a'));
+  fs::create_symlink(folder / "exact", folder / "link");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  fs::create_directories(folder / "folder");
+  const struct {
+    const char* name;
+    Links links;
+    SmallFile found;
+    std::size_t size;
+  } cases[] = {
+      {"exact", Links::kNever, SmallFile::kRead, 100},     {"over", Links::kNever, SmallFile::kTooLarge, 0},
+      {"missing", Links::kNever, SmallFile::kMissing, 0},  {"link", Links::kNever, SmallFile::kUnreadable, 0},
+      {"link", Links::kFollow, SmallFile::kRead, 100},     {"fifo", Links::kFollow, SmallFile::kNotRegular, 0},
+      {"folder", Links::kFollow, SmallFile::kNotRegular, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "left over";
+    EXPECT_EQ(ReadSmallFile(AT_FDCWD, (folder / c.name).c_str(), 100, c.links, text), c.found);
+    EXPECT_EQ(text.size(), c.size);
+  }
+}
+
+TEST_F(ThemeState, AKcminputrcThatCannotBeReadWholeIsNeitherTakenNorWritten) {
+  // Plasma's tool is not here, so the backend edits the file by hand.
+  const fs::path config = root_ / "config";
+  const std::string huge = "[Mouse]\ncursorTheme=Mine\n" + std::string(2 << 20, '#') + "\n";
+  WriteFile(config / "kcminputrc", huge);
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string why;
+  std::unique_ptr<ThemeBackend> plasma = MakePlasmaBackend(nullptr, why);
+  ASSERT_NE(plasma, nullptr) << why;
+  ThemeReading reading;
+  EXPECT_FALSE(plasma->Read(reading, why));
+  EXPECT_NE(why.find("larger than any kcminputrc"), std::string::npos) << why;
+  EXPECT_FALSE(plasma->PutBack(ThemeSetting::Unset(), 24, why));
+  EXPECT_EQ(ReadFile(config / "kcminputrc"), huge) << "never written back in part";
+  if (before != nullptr) {
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST(DesktopTool, ItsWordsStayOffOurOutputAndItsTimeIsBounded) {

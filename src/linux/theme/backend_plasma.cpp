@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "linux/theme/desktop_tool.h"
+#include "linux/theme/small_file.h"
 #include "linux/theme/theme_backends.h"
 
 namespace quillomere::linux_shell {
@@ -32,17 +33,25 @@ std::string KdeConfigPath() {
   return std::string(home != nullptr ? home : "") + "/.config/kcminputrc";
 }
 
-std::string ReadConfig(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  std::string text;
-  char block[8192];
-  ssize_t got = 0;
-  while ((got = ::read(fd, block, sizeof block)) > 0 && text.size() < kLargestConfig) {
-    text.append(block, static_cast<std::size_t>(got));
+// The user's kcminputrc, read through a link as Plasma reads it. False
+// (and why) where it is there but cannot be read whole: then it is neither
+// taken as "no setting" nor written back with a part of it missing.
+bool ReadConfig(const std::string& path, std::string& text, std::string& why) {
+  switch (ReadSmallFile(AT_FDCWD, path.c_str(), kLargestConfig, Links::kFollow, text)) {
+    case SmallFile::kRead:
+    case SmallFile::kMissing:
+      return true;
+    case SmallFile::kUnreadable:
+      why = "cannot read " + EscapedForLine(path) + ": " + std::strerror(errno);
+      return false;
+    case SmallFile::kNotRegular:
+      why = EscapedForLine(path) + " is not a regular file";
+      return false;
+    case SmallFile::kTooLarge:
+      why = EscapedForLine(path) + " is larger than any kcminputrc; it is left as it is";
+      return false;
   }
-  ::close(fd);
-  return text;
+  return false;
 }
 
 // The value of a key in [Mouse]; false when the key is not there.
@@ -127,9 +136,10 @@ class PlasmaBackend final : public ThemeBackend {
   PlasmaBackend(const PlasmaBackend&) = delete;
   PlasmaBackend& operator=(const PlasmaBackend&) = delete;
 
-  bool Read(ThemeReading& reading, std::string&) override {
+  bool Read(ThemeReading& reading, std::string& why) override {
     reading = {};
-    const std::string text = ReadConfig(KdeConfigPath());
+    std::string text;
+    if (!ReadConfig(KdeConfigPath(), text, why)) return false;
     std::string value;
     if (MouseValue(text, kThemeKey, value)) reading.setting = ThemeSetting::Of(value);
     reading.inForce = reading.setting.set && !value.empty() ? value : "breeze_cursors";
@@ -154,7 +164,8 @@ class PlasmaBackend final : public ThemeBackend {
  private:
   bool WriteAndTell(const std::string* theme, std::string& why) {
     const std::string path = KdeConfigPath();
-    if (!WriteConfig(path, WithMouseValue(ReadConfig(path), kThemeKey, theme), why)) return false;
+    std::string text;
+    if (!ReadConfig(path, text, why) || !WriteConfig(path, WithMouseValue(text, kThemeKey, theme), why)) return false;
     // KGlobalSettings' "settings changed" with the cursor category (5).
     if (bus_ == nullptr ||
         sd_bus_emit_signal(bus_, "/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange", "ii", 5, 0) < 0) {

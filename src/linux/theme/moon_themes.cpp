@@ -17,6 +17,8 @@
 #include "cursor/phase_cursor.h"
 #include "cursor/xcursor_name.h"
 #include "linux/theme/saved_theme.h"
+#include "linux/theme/small_file.h"
+#include "linux/unique_fd.h"
 #include "linux/x11/arrow_names.h"
 
 namespace quillomere::linux_shell {
@@ -30,23 +32,6 @@ namespace {
 constexpr std::string_view kMark = "X-Quillomere-Made-By=quillomere\n";
 constexpr std::size_t kLargestIndex = 4096;
 constexpr std::string_view kLegacyComment = "Comment=The Moon of now as the arrow, made by Quillomere;";
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd& operator=(Fd&&) = delete;
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // Every file the band table names, the default arrow among them.
 template <typename Visit>
@@ -67,29 +52,17 @@ std::string IndexTheme(std::string_view name, const std::string& baseTheme) {
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // A folder of the user's, opened without following a link at its end.
-Fd OpenFolder(int at, const char* name) {
-  return Fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+UniqueFd OpenFolder(int at, const char* name) {
+  return UniqueFd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// A small regular file, read without following a link; false when it is not one.
-bool ReadSmallFile(int at, const char* name, std::string& text, std::size_t largest) {
-  const Fd fd(::openat(at, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > largest) {
-    return false;
-  }
-  text.clear();
-  char block[8192];
-  ssize_t got = 0;
-  while ((got = ::read(fd.get(), block, sizeof block)) > 0) {
-    text.append(block, static_cast<std::size_t>(got));
-    if (text.size() > largest) return false;
-  }
-  return got == 0;
+// A small regular file of ours, read without following a link at its end.
+bool ReadOwnFile(int at, const char* name, std::string& text, std::size_t largest) {
+  return ReadSmallFile(at, name, largest, Links::kNever, text) == SmallFile::kRead;
 }
 
 bool WriteNewFile(int at, const char* name, const std::string& bytes) {
-  const Fd fd(::openat(at, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  const UniqueFd fd(::openat(at, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -113,17 +86,17 @@ bool HasLine(const std::string& text, std::string_view line) {
 
 // A folder with the program's mark.
 bool IsOurFolder(int at, const std::string& name) {
-  const Fd folder = OpenFolder(at, name.c_str());
+  const UniqueFd folder = OpenFolder(at, name.c_str());
   std::string index;
-  return folder && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) && HasLine(index, kMark);
+  return folder && ReadOwnFile(folder.get(), "index.theme", index, kLargestIndex) && HasLine(index, kMark);
 }
 
 // What an earlier version wrote in ~/.icons, in exactly its shape: an
 // index.theme of its words and links under the arrow names, nothing else.
 bool IsLegacyFolder(int at, const std::string& name) {
-  const Fd folder = OpenFolder(at, name.c_str());
+  const UniqueFd folder = OpenFolder(at, name.c_str());
   std::string index;
-  if (!folder || !ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex)) return false;
+  if (!folder || !ReadOwnFile(folder.get(), "index.theme", index, kLargestIndex)) return false;
   if (index.rfind("[Icon Theme]\nName=" + name + "\n" + std::string(kLegacyComment), 0) != 0) return false;
   const fs::path path = fs::path("/proc/self/fd") / std::to_string(folder.get());
   std::error_code error;
@@ -131,7 +104,7 @@ bool IsLegacyFolder(int at, const std::string& name) {
     const std::string file = entry.path().filename().string();
     if (file != "index.theme" && file != "cursors") return false;
   }
-  const Fd cursors = OpenFolder(folder.get(), "cursors");
+  const UniqueFd cursors = OpenFolder(folder.get(), "cursors");
   if (!cursors) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator(path / "cursors", error)) {
     const std::string file = entry.path().filename().string();
@@ -149,9 +122,9 @@ bool IsLegacyFolder(int at, const std::string& name) {
 // the user has put more into stays, with that.
 bool RemoveOurFiles(int at, const std::string& name) {
   {
-    const Fd folder = OpenFolder(at, name.c_str());
+    const UniqueFd folder = OpenFolder(at, name.c_str());
     if (!folder) return false;
-    if (const Fd cursors = OpenFolder(folder.get(), "cursors"); cursors) {
+    if (const UniqueFd cursors = OpenFolder(folder.get(), "cursors"); cursors) {
       for (const char* arrow : kArrowNames) ::unlinkat(cursors.get(), arrow, 0);
       // The links to the user's shapes; a file of the user's put here stays.
       std::error_code error;
@@ -179,10 +152,10 @@ bool MakeTheme(int at, const char* temporary, const std::string& name, const std
     failure = Errno(std::string("cannot make ") + temporary);
     return false;
   }
-  const Fd folder = OpenFolder(at, temporary);
+  const UniqueFd folder = OpenFolder(at, temporary);
   bool ok = folder && WriteNewFile(folder.get(), "index.theme", IndexTheme(name, baseTheme)) &&
             ::mkdirat(folder.get(), "cursors", 0755) == 0;
-  const Fd cursors = ok ? OpenFolder(folder.get(), "cursors") : Fd();
+  const UniqueFd cursors = ok ? OpenFolder(folder.get(), "cursors") : UniqueFd();
   ok = ok && cursors && WriteNewFile(cursors.get(), kArrowNames[0], picture);
   for (std::size_t i = 1; ok && i < kArrowNames.size(); ++i) {
     ok = ::symlinkat(kArrowNames[0], cursors.get(), kArrowNames[i]) == 0;
@@ -197,12 +170,12 @@ bool MakeTheme(int at, const char* temporary, const std::string& name, const std
 // Whether an up-to-date theme of ours is already there.
 bool IsCurrent(int at, const std::string& name, const std::string& baseTheme, const std::string& picture,
                const std::vector<ThemeShape>& shapes) {
-  const Fd folder = OpenFolder(at, name.c_str());
+  const UniqueFd folder = OpenFolder(at, name.c_str());
   std::string index;
   std::string shown;
-  const Fd cursors = folder ? OpenFolder(folder.get(), "cursors") : Fd();
-  if (!(cursors && ReadSmallFile(folder.get(), "index.theme", index, kLargestIndex) &&
-        index == IndexTheme(name, baseTheme) && ReadSmallFile(cursors.get(), kArrowNames[0], shown, picture.size()) &&
+  const UniqueFd cursors = folder ? OpenFolder(folder.get(), "cursors") : UniqueFd();
+  if (!(cursors && ReadOwnFile(folder.get(), "index.theme", index, kLargestIndex) &&
+        index == IndexTheme(name, baseTheme) && ReadOwnFile(cursors.get(), kArrowNames[0], shown, picture.size()) &&
         shown == picture)) {
     return false;
   }
@@ -268,10 +241,10 @@ bool LinkTheme(int at, const std::string& name, const std::string& target, std::
   return true;
 }
 
-Fd OpenIconFolder(const fs::path& folder, std::string& failure) {
+UniqueFd OpenIconFolder(const fs::path& folder, std::string& failure) {
   std::error_code error;
   fs::create_directories(folder, error);
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {
     failure = errno == ELOOP || errno == ENOTDIR
                   ? folder.string() + " is a link or not a folder; the program writes only into folders"
@@ -366,7 +339,10 @@ std::vector<ThemeShape> ShapesOfTheme(const std::string& theme, const std::vecto
         shapes.push_back(std::move(shape));
       }
       std::string index;
-      if (inherits.empty() && ReadSmallFile(AT_FDCWD, (themeFolder / "index.theme").c_str(), index, 1 << 16)) {
+      // Through links, as the loaders read it: Debian's "default" theme is
+      // a link to the chosen one's index.theme.
+      if (inherits.empty() && ReadSmallFile(AT_FDCWD, (themeFolder / "index.theme").c_str(), 1 << 16, Links::kFollow,
+                                            index) == SmallFile::kRead) {
         std::stringstream lines(index);
         std::string line;
         while (std::getline(lines, line)) {
@@ -396,17 +372,17 @@ MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path
     written.failure = "no folder for the Moon's cursor themes (neither XDG_DATA_HOME nor HOME is set)";
     return written;
   }
-  const Fd data = OpenIconFolder(dataIconFolder, written.failure);
+  const UniqueFd data = OpenIconFolder(dataIconFolder, written.failure);
   if (!data) return written;
   const bool links = !iconFolder.empty() && iconFolder.lexically_normal() != dataIconFolder.lexically_normal();
-  const Fd icons = links ? OpenIconFolder(iconFolder, written.linksFailure) : Fd();
+  const UniqueFd icons = links ? OpenIconFolder(iconFolder, written.linksFailure) : UniqueFd();
   ForEachCursorFile([&](std::string_view file) {
     if (!written.failure.empty()) return;
     const std::string name = MoonThemeName(file);
     const fs::path source = cursorFolder / std::string(XcursorName(file));
     std::string picture;
     // The program's own files: a cursor is far below a megabyte.
-    if (!ReadSmallFile(AT_FDCWD, source.c_str(), picture, 1 << 20)) {
+    if (!ReadOwnFile(AT_FDCWD, source.c_str(), picture, 1 << 20)) {
       written.failure = "cannot read " + source.string();
       return;
     }
@@ -423,8 +399,8 @@ MoonThemesWritten WriteMoonThemes(const fs::path& dataIconFolder, const fs::path
 
 std::vector<std::string> RemoveMoonThemes(const fs::path& dataIconFolder, const fs::path& iconFolder) {
   std::vector<std::string> left;
-  const Fd data = dataIconFolder.empty() ? Fd() : OpenFolder(AT_FDCWD, dataIconFolder.c_str());
-  const Fd icons = iconFolder.empty() ? Fd() : OpenFolder(AT_FDCWD, iconFolder.c_str());
+  const UniqueFd data = dataIconFolder.empty() ? UniqueFd() : OpenFolder(AT_FDCWD, dataIconFolder.c_str());
+  const UniqueFd icons = iconFolder.empty() ? UniqueFd() : OpenFolder(AT_FDCWD, iconFolder.c_str());
   for (const std::string& name : MoonThemeNames()) {
     struct stat st {};
     if (icons && ::fstatat(icons.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {

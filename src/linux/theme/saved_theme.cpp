@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "linux/theme/moon_themes.h"
+#include "linux/theme/small_file.h"
 
 namespace quillomere::linux_shell {
 
@@ -84,27 +85,21 @@ std::string LineOf(const std::string& backend, const ThemeSetting& setting) {
 // The record as it is on disk, never through a link; empty when there is
 // none. `refused` says why a file that is there cannot be taken.
 std::string ReadRecordFile(const fs::path& file, std::string& refused) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT) refused = std::string("cannot read it: ") + std::strerror(errno);
-    return {};
-  }
-  struct stat st {};
   std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    refused = "it is not a regular file";
-  } else {
-    char block[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, block, sizeof block)) > 0 && text.size() <= kLargestRecord) {
-      text.append(block, static_cast<std::size_t>(got));
-    }
-    if (text.size() > kLargestRecord) {
+  switch (ReadSmallFile(AT_FDCWD, file.c_str(), kLargestRecord, Links::kNever, text)) {
+    case SmallFile::kRead:
+    case SmallFile::kMissing:
+      break;
+    case SmallFile::kUnreadable:
+      refused = std::string("cannot read it: ") + std::strerror(errno);
+      break;
+    case SmallFile::kNotRegular:
+      refused = "it is not a regular file";
+      break;
+    case SmallFile::kTooLarge:
       refused = "it is larger than any record the program writes";
-      text.clear();
-    }
+      break;
   }
-  ::close(fd);
   return text;
 }
 
